@@ -1,0 +1,23 @@
+// A message that a front end shows to the user: the window puts it in a
+// message box, the batch tool on standard error.
+#pragma once
+
+#include <string>
+
+namespace vorlant {
+
+enum class MessageIcon { None, Exclamation, Critical, Information, Question };
+enum class MessageButtons { Ok, YesNo };
+
+struct Message {
+    std::string text;
+    std::string title;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+
+    bool operator==(const Message&) const = default;
+};
+
+inline constexpr const char* kCrLf = "\r\n";
+
+}  // namespace vorlant

@@ -1,0 +1,25 @@
+// Every text that shows a number: files, text boxes and messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vorlant {
+
+// At most 7 significant digits: the shortest text that reads back as the same
+// float; exponent notation from 1E+07 up and below 1E-04.
+std::string GeneralText(float value, char decimalSeparator = '.');
+
+// How a number follows a text in a results-file line: sign place, magnitude,
+// one trailing space.
+std::string PrintField(float value, char decimalSeparator = '.');
+std::string PrintField(std::int64_t count);
+
+std::string PlainInteger(std::int64_t value);
+
+// Custom patterns of the text boxes and the outlier lines.
+std::string FormatFixed6(float value, char decimalSeparator = '.');  // "##.0#####"
+std::string FormatFixed3(float value, char decimalSeparator = '.');  // "##.0##"
+std::string FormatScientific4(float value, char decimalSeparator = '.');  // "#.0000e+#0"
+
+}  // namespace vorlant

@@ -1,0 +1,157 @@
+#include "analysis/order_stats.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace vorlant {
+namespace {
+
+// One partition step shared by both sorts; `key(i)` reads the key at 1-based
+// i, `swap(i, j)` exchanges two 1-based positions.
+template <typename Key, typename Swap>
+void QuickSortRange(std::int64_t lo0, std::int64_t hi0, Key key, Swap swap) {
+    // An explicit stack instead of recursion: disjoint sub-ranges sort
+    // independently, so the order in which they are taken changes nothing.
+    std::vector<std::pair<std::int64_t, std::int64_t>> stack;
+    stack.emplace_back(lo0, hi0);
+    while (!stack.empty()) {
+        const auto [lo, hi] = stack.back();
+        stack.pop_back();
+        if (lo >= hi) continue;
+        const float pivot = key(QuickSortMiddle(lo, hi));
+        std::int64_t i = lo;
+        std::int64_t j = hi;
+        for (;;) {
+            while (key(i) < pivot) ++i;
+            while (key(j) > pivot) --j;
+            if (i > j) break;
+            swap(i, j);
+            ++i;
+            --j;
+            if (i > j) break;
+        }
+        if (lo < j) stack.emplace_back(lo, j);
+        if (i < hi) stack.emplace_back(i, hi);
+    }
+}
+
+float Mean2(float a, float b) {
+    return static_cast<float>((static_cast<double>(a) + static_cast<double>(b)) / 2.0);
+}
+
+}  // namespace
+
+std::int64_t QuickSortMiddle(std::int64_t lo, std::int64_t hi) {
+    const std::int64_t sum = lo + hi;
+    std::int64_t mid = sum / 2;
+    if (sum % 2 != 0 && mid % 2 != 0) ++mid;  // k.5 goes to the even one of k, k+1
+    return mid;
+}
+
+void QuickSort(std::span<float> values, std::int64_t lo, std::int64_t hi) {
+    float* v = values.data() - 1;  // 1-based view
+    QuickSortRange(
+        lo, hi, [v](std::int64_t i) { return v[i]; },
+        [v](std::int64_t i, std::int64_t j) { std::swap(v[i], v[j]); });
+}
+
+void QuickSort(std::span<float> values) {
+    QuickSort(values, 1, static_cast<std::int64_t>(values.size()));
+}
+
+void QuickSortByX(PointTable& table, std::vector<std::string>& companion, std::int64_t lo,
+                  std::int64_t hi) {
+    float* x = table.X.data() - 1;
+    float* y = table.Y.data() - 1;
+    const bool withText = !companion.empty();
+    std::string* text = companion.data() - 1;
+    QuickSortRange(
+        lo, hi, [x](std::int64_t i) { return x[i]; },
+        [=](std::int64_t i, std::int64_t j) {
+            std::swap(x[i], x[j]);
+            std::swap(y[i], y[j]);
+            if (withText) std::swap(text[i], text[j]);
+        });
+}
+
+float Median(std::span<const float> sorted) { return MedianAndMiddles(sorted).median; }
+
+MedianResult MedianAndMiddles(std::span<const float> sorted) {
+    const std::size_t n = sorted.size();
+    MedianResult r;
+    if (n == 0) return r;
+    const std::size_t k = n / 2;
+    if (n % 2 == 1) {
+        r.median = r.lower = r.upper = sorted[k];
+    } else {
+        r.lower = sorted[k - 1];
+        r.upper = sorted[k];
+        r.median = Mean2(r.lower, r.upper);
+    }
+    return r;
+}
+
+float PairSlope(float x1, float y1, float x2, float y2) {
+    return static_cast<float>((static_cast<double>(y2) - static_cast<double>(y1)) /
+                              (static_cast<double>(x2) - static_cast<double>(x1)));
+}
+
+PairSlopesResult PairSlopes(std::span<const float> x, std::span<const float> y) {
+    PairSlopesResult r;
+    const std::size_t n = x.size();
+    r.slopes.reserve(n < 2 ? 0 : n * (n - 1) / 2);
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+        for (std::size_t l = j + 1; l < n; ++l) {
+            if (x[l] != x[j]) {
+                const float s = PairSlope(x[j], y[j], x[l], y[l]);
+                if (!std::isfinite(s)) r.overflow = true;
+                r.slopes.push_back(s);
+            } else if (r.tieState != TieState::Odd) {
+                r.slopes.push_back(kTieSlope);
+                r.tieState = TieState::Odd;
+            } else {
+                r.slopes.push_back(-kTieSlope);
+                r.tieState = TieState::Even;
+            }
+        }
+    }
+    return r;
+}
+
+bool SlopeMedian(std::span<const float> sorted, TieState tieState, float& median) {
+    const std::size_t m = sorted.size();
+    if (tieState != TieState::Odd) {
+        if (m == 0) return false;
+        median = Median(sorted);
+        return true;
+    }
+    if (m <= 1) return false;
+    // The unmatched +1E7 is the largest slope: the median of the lowest m-1.
+    median = Median(sorted.first(m - 1));
+    return true;
+}
+
+ConfidenceRanks SlopeConfidenceRanks(std::int64_t n, std::int64_t m) {
+    const double z = 1.96;
+    const double dn = static_cast<double>(n);
+    const double sigma = std::sqrt(dn * (dn - 1.0) * (2.0 * dn + 5.0) / 18.0);
+    const double dm = static_cast<double>(m);
+    ConfidenceRanks r;
+    const auto u = static_cast<std::int64_t>(std::nearbyint((dm + z * sigma) / 2.0)) + 1;
+    r.largeSample = u < m;
+    r.upperRank = r.largeSample ? u : m;
+    const auto lower = static_cast<std::int64_t>(std::nearbyint((dm - z * sigma) / 2.0));
+    r.lowerRank = lower >= 1 ? lower : 1;
+    return r;
+}
+
+std::string SlopeIntervalName(std::int64_t m, bool largeSample) {
+    if (largeSample) return "95th percent confidence interval of slope (large sample approximation)";
+    const double mf = static_cast<float>(m);
+    const double p = (mf - 1.0) / (mf + 0.2) * 100.0;
+    return std::to_string(static_cast<std::int64_t>(std::nearbyint(p))) +
+           "th percent confidence interval of slope";
+}
+
+}  // namespace vorlant

@@ -1,0 +1,2 @@
+#include "app/batch.h"
+int main(int argc, char** argv) { return vorlant::RunBatch(argc, argv); }
