@@ -112,7 +112,7 @@ std::string PrintField(float value, char sep) {
     return out;
 }
 
-std::string PrintField(std::int64_t count) {
+std::string PrintCount(std::int64_t count) {
     std::string out(1, count < 0 ? '-' : ' ');
     out += PlainInteger(count < 0 ? -count : count);
     out += ' ';

@@ -13,7 +13,7 @@ std::string GeneralText(float value, char decimalSeparator = '.');
 // How a number follows a text in a results-file line: sign place, magnitude,
 // one trailing space.
 std::string PrintField(float value, char decimalSeparator = '.');
-std::string PrintField(std::int64_t count);
+std::string PrintCount(std::int64_t count);
 
 std::string PlainInteger(std::int64_t value);
 

@@ -1,4 +1,213 @@
 #include "app/batch.h"
+
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/all_data_fit.h"
+#include "analysis/one_line_report.h"
+#include "analysis/residual_stats.h"
+#include "input/input_file.h"
+#include "input/input_filter.h"
+
 namespace vorlant {
-int RunBatch(int, char**) { return 2; }
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vorlant-batch INPUT RESULTS [--x-column N] [--y-column N]\n"
+    "                     [--first-line header|data] [--x-name TEXT] [--y-name TEXT]\n"
+    "\n"
+    "Tests and filters the tab-delimited INPUT file, fits the Kendall-Theil line of\n"
+    "all data and appends every section to RESULTS, as the desktop program does.\n"
+    "Problems in the input go to an error file QobrErrFile<n>.txt beside INPUT.\n"
+    "Exit status: 0 done, 1 the input has problems or the fit failed, 2 wrong usage.\n";
+
+struct Options {
+    std::string input;
+    std::string results;
+    std::optional<int> xColumn;
+    std::optional<int> yColumn;
+    std::optional<bool> header;
+    std::optional<std::string> xName;
+    std::optional<std::string> yName;
+};
+
+struct UsageError {
+    std::string text;
+};
+
+int ParseColumn(const std::string& value) {
+    if (value == "1" || value == "2" || value == "3") return value[0] - '0';
+    throw UsageError{"column must be 1, 2 or 3: " + value};
 }
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+            return args[++i];
+        };
+        if (a == "--x-column") {
+            o.xColumn = ParseColumn(value());
+        } else if (a == "--y-column") {
+            o.yColumn = ParseColumn(value());
+        } else if (a == "--first-line") {
+            const std::string& v = value();
+            if (v != "header" && v != "data") throw UsageError{"--first-line takes header or data"};
+            o.header = v == "header";
+        } else if (a == "--x-name") {
+            o.xName = value();
+        } else if (a == "--y-name") {
+            o.yName = value();
+        } else if (a.rfind("--", 0) == 0) {
+            throw UsageError{"unknown option " + a};
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) throw UsageError{"INPUT and RESULTS are required"};
+    o.input = positional[0];
+    o.results = positional[1];
+    return o;
+}
+
+void Show(const Message& m) {
+    std::string text;
+    for (std::size_t i = 0; i < m.text.size(); ++i) {
+        if (m.text[i] == '\r' && i + 1 < m.text.size() && m.text[i + 1] == '\n') continue;
+        text += m.text[i];
+    }
+    std::cerr << text << '\n';
+}
+
+std::string Absolute(const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+int Run(const Options& o) {
+    AnalysisState state;
+    GraphFormState graph;
+
+    // Open and test the input file.
+    state.InputFileName = Absolute(o.input);
+    const InputFileProblem problem = CheckInputFile(state.InputFileName);
+    if (problem != InputFileProblem::None) {
+        Show(InputFileMessage(problem, state.InputFileName));
+        return 1;
+    }
+    state.InputFolder = FolderOf(state.InputFileName);
+    const auto errName = DefaultErrFileName(state.InputFolder);
+    if (!errName) {
+        Show(FatalFormErrorMessage());
+        return 1;
+    }
+    state.ErrFileName = *errName;
+    state.OutputFileName = Absolute(o.results);
+    if (state.OutputFileName == state.InputFileName) {
+        Show(SameAsInputMessage());
+        return 1;
+    }
+    if (!AppendSection(state.OutputFileName, HeaderBlock(state.InputFileName, std::time(nullptr)))) {
+        Show(WriteErrorMessage());
+        return 1;
+    }
+    state.NumPoints = 0;
+    const FirstLineTest first = TestFirstLine(state.InputFileName);
+    if (first.readFailed) {
+        Show(FatalFormErrorMessage());
+        return 1;
+    }
+    const int numColumns = first.check.columnCount;
+    if (first.check.lineStatus == kLineFirstColumnNull) {
+        Show(FirstColumnNullMessage());
+        return 1;
+    }
+    if (first.check.lineStatus == kLineTooFewColumns) {
+        Show(TooFewColumnsMessage(numColumns));
+        return 1;
+    }
+    if (numColumns > 3) Show(OnlyThreeColumnsNote(numColumns));
+    Show(first.header ? HeaderOptionMessage() : DataOptionMessage());
+    if (first.nullFieldWarning) Show(NullHeaderFieldWarning());
+    Show(ColumnHeadingsNote());
+
+    // The choices a user makes on the input window.
+    const int xColumn = o.xColumn.value_or(1);
+    const int yColumn = o.yColumn.value_or(xColumn == 2 ? 1 : 2);
+    if (xColumn == yColumn) throw UsageError{"X and Y must be different columns"};
+    if (std::max(xColumn, yColumn) > std::min(numColumns, 3))
+        throw UsageError{"the input file has only " + std::to_string(numColumns) + " columns"};
+    const bool header = o.header.value_or(first.header);
+    if (header != first.header) Show(header ? HeaderOptionMessage() : DataOptionMessage());
+    auto heading = [&](int column) {
+        return column <= static_cast<int>(first.fields.size()) ? first.fields[column - 1] : std::string();
+    };
+
+    FilterChoices filter;
+    filter.XColumn = xColumn;
+    filter.YColumn = yColumn;
+    filter.NumColumns = numColumns;
+    filter.firstLineIsHeader = header;
+    filter.xHeading = o.xName.value_or(heading(xColumn));
+    filter.yHeading = o.yName.value_or(heading(yColumn));
+    const FilterOutcome filtered = FilterInputData(state, filter);
+    switch (filtered.result) {
+        case FilterResult::Success: break;
+        case FilterResult::BlankFirstLine: Show(BlankFirstLineMessage()); return 1;
+        case FilterResult::Problems:
+            Show(FilterProblemsMessage(filtered.problemCount, state.ErrFileName));
+            return 1;
+        case FilterResult::UnexpectedError: Show(FilterErrorMessage()); return 1;
+    }
+
+    // Process the data: the all-data fit.
+    const ProcessOutcome processed =
+        ProcessInputData(state, LoadChoices{xColumn, yColumn, numColumns, header});
+    switch (processed.result) {
+        case ProcessResult::Success: break;
+        case ProcessResult::TooFewDistinctX: Show(TooFewDistinctXMessage()); return 1;
+        case ProcessResult::MemoryExhausted: Show(MemoryExhaustedMessage()); return 1;
+        case ProcessResult::Failure: Show(ProcessingErrorMessage()); return 1;
+    }
+    for (const Message& w : processed.warnings) Show(w);
+
+    // The graph window's start-up, then saving the one-line model.
+    const StartupOutcome startup = GraphStartup(state, graph);
+    if (startup.smearingError) Show(*startup.smearingError);
+    if (startup.writeFailed) {
+        Show(ResultsWriteFailedMessage(state.OutputFileName));
+        return 1;
+    }
+    if (!SaveOneLineModel(state, graph)) {
+        Show(ResultsWriteFailedMessage(state.OutputFileName));
+        return 1;
+    }
+    Show(OneLineSavedMessage(state.OutputFileName));
+    return 0;
+}
+
+}  // namespace
+
+int RunBatch(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
+    try {
+        return Run(ParseOptions(args));
+    } catch (const UsageError& e) {
+        std::cerr << "vorlant-batch: " << e.text << "\n\n" << kUsage;
+        return 2;
+    }
+}
+
+}  // namespace vorlant

@@ -1,0 +1,181 @@
+#include "analysis/all_data_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+#include "analysis/kendall_theil.h"
+#include "analysis/number_text.h"
+#include "analysis/order_stats.h"
+#include "input/line_validator.h"
+#include "input/text_file.h"
+#include "input/text_number.h"
+
+namespace vorlant {
+namespace {
+
+void UpdateSign(std::int16_t& sign, float v) {
+    if (v < 0.0f)
+        sign = -1;
+    else if (v == 0.0f && sign != -1)
+        sign = 0;
+}
+
+// Reads every data line into the state; false on anything unexpected.
+bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
+    LineReader reader;
+    if (!reader.Open(s.InputFileName)) return false;
+    std::string_view line;
+    if (c.firstLineIsHeader) reader.Next(line);
+    const auto n = static_cast<std::size_t>(s.NumPoints);
+    const int metaColumn = c.NumColumns < 3 ? 0 : 6 - c.XColumn - c.YColumn;
+    const int needed = std::max({c.XColumn, c.YColumn, metaColumn});
+    std::size_t i = 0;
+    while (reader.Next(line)) {
+        if (i >= n) return false;  // more data lines than were counted
+        const auto fields = SplitFields(line);
+        if (static_cast<int>(fields.size()) < needed) return false;
+        float x = 0.0f;
+        float y = 0.0f;
+        if (!ParseNumber(fields[c.XColumn - 1], x) || !ParseNumber(fields[c.YColumn - 1], y))
+            return false;
+        s.XYData.X[i] = x;
+        s.XYData.Y[i] = y;
+        s.YData[i] = y;
+        s.MetaData[i] = metaColumn ? fields[metaColumn - 1] : std::string();
+        UpdateSign(s.XSign, x);
+        UpdateSign(s.YSign, y);
+        ++i;
+    }
+    // Fewer lines than counted would leave points at zero: the file changed.
+    return i == n;
+}
+
+}  // namespace
+
+ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const StatusCallback& status) {
+    auto show = [&](const char* text) {
+        if (status) status(text);
+    };
+    ProcessOutcome out;
+    try {
+        show("Processing Data");
+        const std::int64_t n = s.NumPoints;
+        if (n < 2) {
+            out.result = ProcessResult::Failure;
+            return out;
+        }
+        s.NumPairs = n * (n - 1) / 2;
+        const auto un = static_cast<std::size_t>(n);
+        s.XYData.resize(un);
+        s.WorkXY.resize(un);
+        s.YData.assign(un, 0.0f);
+        s.WorkYData.assign(un, 0.0f);
+        s.MetaData.assign(un, std::string());
+        if (!LoadPoints(s, c)) {
+            out.result = ProcessResult::Failure;
+            return out;
+        }
+
+        show("Sorting Data");
+        QuickSortByX(s.XYData, s.MetaData, 1, n);
+        QuickSort(s.YData);
+        s.WorkYData = s.YData;
+        s.WorkXY = s.XYData;
+        s.TieCount[0] = 0;
+        for (std::size_t j = 1; j < un; ++j)
+            if (s.XYData.X[j] == s.XYData.X[j - 1]) ++s.TieCount[0];
+        if (n - s.TieCount[0] < 2) {
+            out.result = ProcessResult::TooFewDistinctX;
+            return out;
+        }
+
+        show("Calculating Statistics");
+        const MedianResult mx = MedianAndMiddles(s.XYData.X);  // X column is sorted
+        const MedianResult my = MedianAndMiddles(s.YData);
+        s.MedianX = mx.median;
+        s.XMiddle = {mx.lower, mx.upper};
+        s.MedianY = my.median;
+        s.YMiddle = {my.lower, my.upper};
+
+        show("Calculating X-Y Pair Statistics");
+        const ConfidenceRanks ranks = SlopeConfidenceRanks(n, s.NumPairs);
+        const SlopeFit fit = FitKendallTheil(s.XYData.X, s.XYData.Y, ranks.upperRank, ranks.lowerRank);
+        if (fit.status != SlopeFitStatus::Ok) {
+            out.result = ProcessResult::Failure;
+            return out;
+        }
+        s.MedianSlope = s.WorkSlope = fit.median;
+        s.UpperRank = ranks.upperRank;
+        s.LowerRank = ranks.lowerRank;
+        s.CILabel = SlopeIntervalName(s.NumPairs, ranks.largeSample);
+        s.UpperSlope = {fit.upper};
+        s.LowerSlope = {fit.lower};
+        s.Intercept = s.WorkIntercept = static_cast<float>(
+            static_cast<double>(s.MedianY) - static_cast<double>(s.MedianX) * s.MedianSlope);
+        s.MinX = s.XYData.X[0];
+        s.MinY = s.YData[0];
+        if (!std::isfinite(s.Intercept) || !AppendSection(s.OutputFileName, AllDataSection(s))) {
+            out.result = ProcessResult::Failure;
+            return out;
+        }
+    } catch (const std::bad_alloc&) {
+        out.result = ProcessResult::MemoryExhausted;
+        return out;
+    } catch (const std::length_error&) {
+        out.result = ProcessResult::MemoryExhausted;
+        return out;
+    }
+
+    auto warn = [&](const char* text) {
+        out.warnings.push_back({text, "Warning", MessageIcon::Exclamation});
+    };
+    if (s.XSign == 0)
+        warn("Warning: some X data is zero; reciprocal and log transformations will not be available.");
+    if (s.XSign == -1)
+        warn("Warning: some X data is less than zero; log or root transformations will not be available.");
+    if (s.YSign == 0)
+        warn("Warning: some Y data is zero; reciprocal and log transformations will not be available.");
+    if (s.YSign == -1)
+        warn("Warning: some Y data is less than zero; log or root transformations will not be available.");
+    return out;
+}
+
+Section AllDataSection(const AnalysisState& s) {
+    const auto n = static_cast<std::size_t>(s.NumPoints);
+    return {
+        "******************** ",
+        "Linear model all data: ",
+        " Number of points: " + PlainInteger(s.NumPoints) + " Number of pairs: " + PlainInteger(s.NumPairs),
+        " Number of ties in X: " + PrintCount(s.TieCount[0]),
+        " Minimum X: " + PrintField(s.MinX),
+        " Maximum X: " + PrintField(s.XYData.X[n - 1]),
+        " Minimum Y: " + PrintField(s.MinY),
+        " Maximum Y: " + PrintField(s.YData[n - 1]),
+        " Median of X's: " + GeneralText(s.MedianX),
+        " Median of Y's: " + GeneralText(s.MedianY),
+        " Median of Slopes: " + GeneralText(s.MedianSlope),
+        "  Upper " + s.CILabel + ": " + GeneralText(s.UpperSlope[0]),
+        "  Lower " + s.CILabel + ": " + GeneralText(s.LowerSlope[0]),
+        " Linear intercept: " + GeneralText(s.Intercept),
+        " Kendall-Theil Line for all linear data: Y = " + GeneralText(s.Intercept) + " + " +
+            GeneralText(s.MedianSlope) + " * X",
+    };
+}
+
+Message TooFewDistinctXMessage() {
+    return {"There are less than 2 unique points", "Error", MessageIcon::Critical};
+}
+
+Message MemoryExhaustedMessage() {
+    return {"Error Data Set must be less than about 15,000 points. Please close program, trim data set, "
+            "and try again",
+            "Error!", MessageIcon::Exclamation};
+}
+
+Message ProcessingErrorMessage() {
+    return {"Error in processing data please try again", "Error!", MessageIcon::Exclamation};
+}
+
+}  // namespace vorlant

@@ -1,0 +1,162 @@
+#include "analysis/residual_stats.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "analysis/number_text.h"
+#include "analysis/order_stats.h"
+
+namespace vorlant {
+namespace {
+
+float RoundedSum(float sum, double term) {
+    return static_cast<float>(static_cast<double>(sum) + term);
+}
+
+double SmearingTerm(double e, int code) {
+    switch (code) {
+        case 0: return e < 0 ? -std::pow(-e, 1.0 / 3.0) : std::pow(e, 1.0 / 3.0);
+        case 1: return e < 0 ? -std::sqrt(-e) : std::sqrt(e);
+        case 2: return e;
+        case 3: return e * e;
+        case 4: return e * e * e;
+        case 5: return std::exp(e);
+        case 6: return std::pow(10.0, e);
+        case 7: return std::fabs(static_cast<float>(e)) < 0.00001f ? 100000.0 : 1.0 / e;
+        default: return std::nan("");
+    }
+}
+
+}  // namespace
+
+SmearingResult SmearingFactor(std::span<const float> residuals, int code) {
+    SmearingResult r;
+    float sum = 0.0f;
+    bool overflow = false;
+    bool other = code < 0 || code > 7 || residuals.empty();
+    for (float e : residuals) {
+        const double term = SmearingTerm(e, code);
+        if (std::isnan(term)) {
+            other = true;
+            break;
+        }
+        sum = RoundedSum(sum, term);
+        if (std::isinf(term) || std::isinf(sum)) {
+            overflow = true;
+            break;
+        }
+    }
+    if (overflow || other) {
+        r.value = kSmearingError;
+        r.error = Message{overflow ? "Transformation error please respecify transformed model"
+                                   : "Error please check data and transformation settings",
+                          "Error", MessageIcon::Exclamation};
+        return r;
+    }
+    r.value = static_cast<float>(static_cast<double>(sum) / static_cast<float>(residuals.size()));
+    return r;
+}
+
+std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float intercept,
+                                         int smearingCode, InverseN inverseN) {
+    const auto n = static_cast<std::size_t>(s.NumPoints);
+    const auto& x = s.WorkXY.X;
+    const auto& y = s.WorkXY.Y;
+    s.Predicted.assign(n, 0.0f);
+    s.Residuals.assign(n, 0.0f);
+    s.AbsResiduals.assign(n, 0.0f);
+    s.SortedResiduals.assign(n, 0.0f);
+    const double mx = s.WorkMedianX;
+
+    float sumSq = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = x[i] - mx;
+        sumSq = RoundedSum(sumSq, d * d);
+    }
+    s.SumSqXDev = sumSq;
+
+    const double inverse = inverseN == InverseN::Single
+                               ? static_cast<double>(static_cast<float>(1.0 / static_cast<double>(n)))
+                               : 1.0 / static_cast<double>(n);
+    float rss = 0.0f;
+    float press = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float p = static_cast<float>(static_cast<double>(slope) * x[i] + intercept);
+        const float e = static_cast<float>(static_cast<double>(y[i]) - p);
+        s.Predicted[i] = p;
+        s.Residuals[i] = e;
+        s.AbsResiduals[i] = std::fabs(e);
+        s.SortedResiduals[i] = e;
+        rss = RoundedSum(rss, static_cast<double>(e) * e);
+        const double d = x[i] - mx;
+        const double h = d * d / static_cast<double>(s.SumSqXDev) + inverse;
+        // A point of leverage 1 (every point when N = 2) determines its own
+        // prediction: it has no prediction error to add.
+        if (n > 2 && 1.0 - h != 0.0) {
+            const double q = e / (1.0 - h);
+            press = RoundedSum(press, q * q);
+        }
+    }
+    s.NPPRESS = press;
+
+    QuickSort(s.SortedResiduals);
+    s.MedianError = Median(s.SortedResiduals);
+    const SmearingResult bcf = SmearingFactor(s.Residuals, smearingCode);
+    s.BCF = bcf.value;
+    s.WorkMedianError = s.MedianError;
+    QuickSort(s.AbsResiduals);
+    s.MAD = Median(s.AbsResiduals);
+    const double divisor = n >= 3 ? static_cast<double>(n - 2) : static_cast<double>(n);
+    const double quotient = rss / divisor;
+    s.RMSE = quotient < 0 ? 0.0f : static_cast<float>(std::sqrt(quotient));
+    return bcf.error;
+}
+
+StartupOutcome GraphStartup(AnalysisState& s, GraphFormState& g) {
+    g = GraphFormState{};
+    s.WorkMedianX = s.MedianX;
+    s.WorkMedianY = s.MedianY;
+    StartupOutcome out;
+    out.smearingError = OneLineStatistics(s, s.MedianSlope, s.Intercept, kLadderNone);
+    out.writeFailed = !AppendSection(s.OutputFileName, ErrorInformationSection(s));
+    return out;
+}
+
+Section ErrorInformationSection(const AnalysisState& s) {
+    return {
+        "Information on independent random errors (deviations from line):",
+        " Median Deviation (error): " + PrintField(s.MedianError),
+        " Median Absolute Deviation (error) (MAD): " + PrintField(s.MAD),
+        " Root Mean Square Error (RMSE): " + PrintField(s.RMSE),
+        " NonParametric PRediction Error Sum of Squares (NPPRESS): " + PrintField(s.NPPRESS),
+        " Bias Correction Factor (BCF): " + PrintField(s.BCF),
+        "Note: This is a Duan (1983) smearing estimator.",
+        "******************** ",
+    };
+}
+
+std::array<std::string, 13> OneLinePanelTexts(const AnalysisState& s, char sep) {
+    return {
+        PlainInteger(s.NumPoints),
+        PlainInteger(s.NumPairs),
+        FormatFixed6(s.WorkMedianX, sep),
+        FormatFixed6(s.WorkMedianY, sep),
+        FormatFixed6(s.WorkSlope, sep),
+        FormatFixed6(s.WorkIntercept, sep),
+        "Y = " + GeneralText(s.WorkIntercept, sep) + " + " + GeneralText(s.WorkSlope, sep) + " * X + ei",
+        FormatScientific4(s.RMSE, sep),
+        FormatScientific4(s.MedianError, sep),
+        FormatScientific4(s.MAD, sep),
+        FormatScientific4(s.BCF, sep),
+        PlainInteger(s.TieCount[0]),
+        FormatFixed3(s.NPPRESS, sep),
+    };
+}
+
+Message ResultsWriteFailedMessage(const std::string& path) {
+    return {"The results could not be written to: " + path +
+                "\r\nPlease check that the file exists and is not locked.",
+            "Error!", MessageIcon::Exclamation};
+}
+
+}  // namespace vorlant

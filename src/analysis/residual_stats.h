@@ -1,0 +1,51 @@
+// Residual statistics of a one-line model and the start-up of the graph window.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "analysis/message.h"
+#include "analysis/results_file.h"
+#include "analysis/state.h"
+
+namespace vorlant {
+
+inline constexpr float kSmearingError = -9999.99f;
+
+struct SmearingResult {
+    float value = 0.0f;
+    std::optional<Message> error;  // numeric error; value is then kSmearingError
+};
+
+// Duan's smearing estimate for the Y transform of ladder index `code`.
+SmearingResult SmearingFactor(std::span<const float> residuals, int code);
+
+// How the 1/N of the leverage is taken: rounded to single precision first (the
+// all-data start-up) or kept in double (the re-fit).
+enum class InverseN { Single, Double };
+
+// Predicted values, residuals, SumSqXDev, RMSE, NPPRESS, MedianError,
+// WorkMedianError, MAD and BCF of the line (slope, intercept) on WorkXY
+// around WorkMedianX. Returns the smearing factor's error, if any.
+std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float intercept,
+                                         int smearingCode, InverseN inverseN = InverseN::Single);
+
+struct StartupOutcome {
+    std::optional<Message> smearingError;
+    bool writeFailed = false;
+};
+
+// The graph window's start-up: start values of the window state, statistics of
+// the all-data line, and the error-information section.
+StartupOutcome GraphStartup(AnalysisState& s, GraphFormState& g);
+
+Section ErrorInformationSection(const AnalysisState& s);
+
+// Text1..Text13 of the one-line-model panel.
+std::array<std::string, 13> OneLinePanelTexts(const AnalysisState& s, char decimalSeparator = '.');
+
+Message ResultsWriteFailedMessage(const std::string& path);
+
+}  // namespace vorlant

@@ -1,0 +1,65 @@
+// Choosing and testing the input file: default file names, the results-file
+// header block and the test of the first line.
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/message.h"
+#include "analysis/results_file.h"
+#include "input/line_validator.h"
+
+namespace vorlant {
+
+inline constexpr const char* kDefaultInputName = "QobrInputData.txt";
+inline constexpr const char* kFileTypeList = "All Files (*.*)|*.*|Text Files(*.txt)|*.txt";
+
+// The folder part of a path, always ending in the platform's separator.
+std::string FolderOf(const std::string& path);
+
+// First name "<stem><n>.txt", n = 0, 1, 2 ... that does not exist in folder;
+// nothing when the 16-bit counter runs out.
+std::optional<std::string> FirstFreeName(const std::string& folder, const std::string& stem);
+inline std::optional<std::string> DefaultErrFileName(const std::string& folder) {
+    return FirstFreeName(folder, "QobrErrFile");
+}
+inline std::optional<std::string> DefaultResultsFileName(const std::string& folder) {
+    return FirstFreeName(folder, "QobrDatFile");
+}
+
+// "YYYY-MM-DD HH:MM:SS" of a local time.
+std::string FormatLocalTime(std::time_t when);
+Section HeaderBlock(const std::string& inputFileName, std::time_t when);
+
+enum class InputFileProblem { None, DoesNotExist, Empty };
+InputFileProblem CheckInputFile(const std::string& path);
+Message InputFileMessage(InputFileProblem problem, const std::string& path);
+
+Message SameAsInputMessage();
+Message WriteErrorMessage();
+Message FatalFormErrorMessage();
+Message CancelMessage();
+
+struct FirstLineTest {
+    bool readFailed = false;  // unreadable file or a line too long to test
+    LineCheck check;
+    std::vector<std::string> fields;  // the first line split at tabs, untrimmed
+    bool header = false;              // guess: the first line is a header
+    bool nullFieldWarning = false;    // header guessed with an empty field
+};
+
+FirstLineTest TestFirstLine(const std::string& path);
+
+// Messages of the first-line test, in the order the window shows them (the
+// option messages of the header/data guess excluded).
+Message FirstColumnNullMessage();
+Message TooFewColumnsMessage(int columns);
+Message OnlyThreeColumnsNote(int columns);
+Message NullHeaderFieldWarning();
+Message ColumnHeadingsNote();
+Message HeaderOptionMessage();
+Message DataOptionMessage();
+
+}  // namespace vorlant

@@ -1,0 +1,128 @@
+#include "input/input_filter.h"
+
+#include "analysis/results_file.h"
+#include "input/line_validator.h"
+#include "input/text_file.h"
+
+namespace vorlant {
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+class Filter {
+public:
+    Filter(AnalysisState& state, const FilterChoices& choices) : state_(state), choices_(choices) {}
+
+    FilterOutcome Run() {
+        FilterOutcome out;
+        state_.XName = choices_.xHeading;
+        state_.YName = choices_.yHeading;
+        if (!AppendSection(state_.OutputFileName,
+                           {"Independent Variable (X): " + choices_.xHeading,
+                            "Dependent Variable (Y): " + choices_.yHeading}))
+            return Unexpected();
+
+        LineReader reader;
+        if (!reader.Open(state_.InputFileName)) return Unexpected();
+        state_.NumPoints = 0;
+        lineNumber_ = 1;
+        std::string_view line;
+        if (!reader.Next(line)) line = {};
+        const std::string_view first = TrimBlanks(line);
+        if (first.empty()) {
+            out.result = FilterResult::BlankFirstLine;
+            return out;
+        }
+        if (!choices_.firstLineIsHeader && !TestLine(first)) return Unexpected();
+        while (reader.Next(line)) {
+            ++lineNumber_;
+            if (!TestLine(line)) return Unexpected();
+        }
+        if (state_.NumPoints < 2) {
+            ++problems_;
+            if (!Report("Filename: " + state_.InputFileName) ||
+                !Report(std::to_string(state_.NumPoints) +
+                        " points were detected. You need at least 2 points to define a line."))
+                return Unexpected();
+        }
+        out.problemCount = problems_;
+        if (problems_ == 0) return out;
+        if (!Report("There were: " + std::to_string(problems_) + " problems in the input file: " +
+                    state_.InputFileName))
+            return Unexpected();
+        out.result = FilterResult::Problems;
+        return out;
+    }
+
+private:
+    bool Report(const std::string& line) { return AppendSection(state_.ErrFileName, {line}); }
+
+    bool Problem(const std::string& text) {
+        ++problems_;
+        return Report("Line: " + std::to_string(lineNumber_) + text);
+    }
+
+    bool TestLine(std::string_view line) {
+        ++state_.NumPoints;
+        LineCheck c;
+        if (!ValidateLine(line, c)) return false;
+        bool ok = true;
+        if (c.lineStatus == kLineFirstColumnNull)
+            ok = ok && Problem(" The first column is null. Please check your input file.");
+        if (c.lineStatus == kLineTooFewColumns)
+            ok = ok && Problem(" The number of columns detected is: " + std::to_string(c.columnCount) +
+                               " You need at least two (tab delimited) columns for analysis.");
+        if (c.columnCount < choices_.NumColumns)
+            ok = ok && Problem(
+                          " Error reading file, this line is missing a column value. Please check your "
+                          "input file.");
+        const std::int16_t status[3] = {c.field1, c.field2, c.field3};
+        const char* names[3] = {"First", "Second", "Third"};
+        for (int col = 1; col <= 3; ++col) {
+            const bool used = choices_.XColumn == col || choices_.YColumn == col;
+            if (used && status[col - 1] != kFieldNumeric)
+                ok = ok && Problem(std::string(" ") + names[col - 1] + " Column is nonnumeric data");
+        }
+        return ok;
+    }
+
+    FilterOutcome Unexpected() {
+        FilterOutcome out;
+        out.result = FilterResult::UnexpectedError;
+        out.lineNumber = lineNumber_;
+        out.problemCount = problems_;
+        AppendSection(state_.ErrFileName, {"Line: " + std::to_string(lineNumber_) + "Error detected"});
+        return out;
+    }
+
+    AnalysisState& state_;
+    const FilterChoices& choices_;
+    std::int64_t lineNumber_ = 0;
+    std::int64_t problems_ = 0;
+};
+
+}  // namespace
+
+FilterOutcome FilterInputData(AnalysisState& state, const FilterChoices& choices) {
+    return Filter(state, choices).Run();
+}
+
+Message FilterProblemsMessage(std::int64_t problemCount, const std::string& errFileName) {
+    return {"There were: " + std::to_string(problemCount) + " problems in the input file.\r\n See: " +
+                errFileName +
+                "\r\n which includes the line number and type of error.  Please fix the errors and "
+                "reload the data",
+            "Error!", MessageIcon::Exclamation};
+}
+
+Message BlankFirstLineMessage() { return {"Error: The first line is blank respecify file. ", "Error"}; }
+
+Message FilterErrorMessage() {
+    return {"Error occured on form please check the input file", "Error!", MessageIcon::Exclamation};
+}
+
+}  // namespace vorlant

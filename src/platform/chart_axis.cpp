@@ -1,0 +1,95 @@
+#include "platform/chart_axis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace vorlant {
+namespace {
+
+constexpr double kEps = 1e-9;
+
+void Widen(double& lo, double& hi) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) {
+        lo = 0.0;
+        hi = 1.0;
+    }
+    if (lo > hi) std::swap(lo, hi);
+    if (hi - lo <= std::max(std::abs(lo), std::abs(hi)) * 1e-12) {
+        const double pad = lo == 0.0 ? 1.0 : std::abs(lo) * 0.1;
+        lo -= pad;
+        hi += pad;
+    }
+}
+
+}  // namespace
+
+std::vector<double> AxisScale::Ticks() const {
+    std::vector<double> ticks;
+    if (!(step > 0.0) || !(max >= min)) return ticks;
+    const double first = std::ceil(min / step - kEps);
+    const double last = std::floor(max / step + kEps);
+    if (last - first > 1000.0) return ticks;
+    for (double k = first; k <= last; k += 1.0) {
+        double v = k * step;
+        if (std::abs(v) < step * kEps) v = 0.0;
+        ticks.push_back(v);
+    }
+    return ticks;
+}
+
+double NiceStep(double range, int intervals) {
+    if (!(range > 0.0) || !std::isfinite(range)) return 1.0;
+    intervals = std::max(1, intervals);
+    const double rough = range / intervals;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+    const double n = rough / magnitude;
+    double nice = 10.0;
+    if (n <= 1.0 + kEps) nice = 1.0;
+    else if (n <= 2.0 + kEps) nice = 2.0;
+    else if (n <= 5.0 + kEps) nice = 5.0;
+    return nice * magnitude;
+}
+
+AxisScale NiceScale(double lo, double hi, int intervals) {
+    Widen(lo, hi);
+    AxisScale s;
+    s.step = NiceStep(hi - lo, intervals);
+    // Widening to step multiples can add an interval at each end; take the
+    // next step up when that overshoots the wanted count.
+    for (int tries = 0; tries < 3; ++tries) {
+        s.min = std::floor(lo / s.step + kEps) * s.step;
+        s.max = std::ceil(hi / s.step - kEps) * s.step;
+        if ((s.max - s.min) / s.step <= intervals + kEps) break;
+        s.step = NiceStep(s.step * 1.5 * intervals, intervals);
+    }
+    if (std::abs(s.min) < s.step * kEps) s.min = 0.0;
+    if (std::abs(s.max) < s.step * kEps) s.max = 0.0;
+    return s;
+}
+
+AxisScale FixedScale(double lo, double hi, int intervals) {
+    Widen(lo, hi);
+    return AxisScale{lo, hi, NiceStep(hi - lo, intervals)};
+}
+
+std::string TickLabel(double value, double step) {
+    if (value == 0.0 || std::abs(value) < step * kEps) return "0";
+    char buf[64];
+    const double magnitude = std::abs(value);
+    if (magnitude >= 1e6 || step < 1e-4) {
+        // Enough significant digits to tell neighbouring ticks apart.
+        const int digits = std::clamp(
+            static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(step) + kEps)) + 1,
+            1, 15);
+        std::snprintf(buf, sizeof buf, "%.*E", digits - 1, value);
+        return buf;
+    }
+    const int decimals = step >= 1.0 - kEps
+                             ? 0
+                             : std::clamp(static_cast<int>(std::ceil(-std::log10(step) - kEps)), 0, 15);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
+}  // namespace vorlant

@@ -1,0 +1,10 @@
+#include "platform/dialogs.h"
+
+namespace vorlant {
+
+std::string FileTitleOf(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace vorlant

@@ -1,0 +1,71 @@
+// The dialogs the program asks the user through. The window holds one of
+// these: QtDialogs on screen, ScriptedDialogs in tests. No Qt types here, so
+// the window logic can be driven without a display.
+#pragma once
+
+#include <string>
+
+#include "analysis/message.h"
+
+class QPrinter;  // only the Qt implementation fills it in
+
+namespace vorlant {
+
+enum class MessageAnswer { Ok, Yes, No };
+
+struct FileDialogRequest {
+    std::string title;
+    // Alternating description|pattern, e.g. "All Files (*.*)|*.*|Text Files(*.txt)|*.txt".
+    std::string filter;
+    int filterIndex = 1;  // 1-based entry of `filter` shown first
+    std::string initialFileName;
+    std::string initialFolder;
+
+    bool operator==(const FileDialogRequest&) const = default;
+};
+
+struct FileDialogResult {
+    bool cancelled = false;
+    bool failed = false;      // the dialog could not give a usable answer
+    std::string error;        // why, when failed
+    std::string path;         // full path of the chosen file
+    std::string fileTitle;    // the name alone, without the folder
+
+    bool chosen() const { return !cancelled && !failed; }
+};
+
+struct PrintRequest {
+    std::string title;
+    bool makeDefaultPrinter = false;
+    int orientation = 2;  // 1 portrait, 2 landscape
+
+    bool operator==(const PrintRequest&) const = default;
+};
+
+struct PrintResult {
+    bool cancelled = false;
+    int orientation = 2;  // as chosen in the dialog: 1 portrait, 2 landscape
+    // The configured printer to paint on; owned by the dialog service and
+    // valid until its next Print call. May be null with a scripted service.
+    QPrinter* printer = nullptr;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual MessageAnswer MessageBox(const Message& message) = 0;
+    // Empty text when the user cancels.
+    virtual std::string InputBox(const std::string& prompt, const std::string& title,
+                                 const std::string& defaultText) = 0;
+    // Neither dialog insists that the file exists nor asks before
+    // overwriting: the program checks that itself.
+    virtual FileDialogResult OpenFile(const FileDialogRequest& request) = 0;
+    virtual FileDialogResult SaveFile(const FileDialogRequest& request) = 0;
+    virtual PrintResult Print(const PrintRequest& request) = 0;
+};
+
+// The part of a path after the last '/' or '\'.
+std::string FileTitleOf(const std::string& path);
+
+}  // namespace vorlant

@@ -1,0 +1,173 @@
+#include "platform/qt_dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace vorlant {
+namespace {
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> SplitBars(const std::string& s) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto bar = s.find('|', start);
+        parts.push_back(s.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return parts;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+std::vector<std::string> QtNameFilters(const std::string& filter) {
+    std::vector<std::string> out;
+    if (Trim(filter).empty()) return out;
+    const auto parts = SplitBars(filter);
+    for (std::size_t i = 0; i < parts.size(); i += 2) {
+        std::string description = Trim(parts[i]);
+        std::string pattern = i + 1 < parts.size() ? Trim(parts[i + 1]) : std::string();
+        if (pattern.empty()) pattern = "*";
+        for (char& c : pattern)
+            if (c == ';') c = ' ';
+        if (!description.empty() && description.back() == ')') {
+            const auto open = description.rfind('(');
+            if (open != std::string::npos) description = Trim(description.substr(0, open));
+        }
+        out.push_back(description.empty() ? "(" + pattern + ")"
+                                          : description + " (" + pattern + ")");
+    }
+    return out;
+}
+
+std::string QtFilterString(const std::string& filter) {
+    std::string joined;
+    for (const auto& f : QtNameFilters(filter)) {
+        if (!joined.empty()) joined += ";;";
+        joined += f;
+    }
+    return joined;
+}
+
+std::string DisplayLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            const char pair = c == '\r' ? '\n' : '\r';
+            if (i + 1 < text.size() && text[i + 1] == pair) ++i;
+            out += '\n';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QtDialogs::QtDialogs(QWidget* parent) : parent_(parent) {}
+QtDialogs::~QtDialogs() = default;
+
+MessageAnswer QtDialogs::MessageBox(const Message& message) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(Q(message.title));
+    box.setText(Q(DisplayLineBreaks(message.text)));
+    box.setTextFormat(Qt::PlainText);
+    switch (message.icon) {
+        case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    if (message.buttons == MessageButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        // Closing the box is the same as answering No.
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return MessageAnswer::Ok;
+}
+
+std::string QtDialogs::InputBox(const std::string& prompt, const std::string& title,
+                                const std::string& defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent_, Q(title), Q(DisplayLineBreaks(prompt)),
+                                               QLineEdit::Normal, Q(defaultText), &ok);
+    return ok ? text.toStdString() : std::string();
+}
+
+FileDialogResult QtDialogs::File(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(parent_, Q(request.title), Q(request.initialFolder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const auto& f : QtNameFilters(request.filter)) filters << Q(f);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = request.filterIndex >= 1 && request.filterIndex <= filters.size()
+                              ? request.filterIndex - 1
+                              : 0;
+        dialog.selectNameFilter(filters[index]);
+    }
+    if (!request.initialFileName.empty()) dialog.selectFile(Q(request.initialFileName));
+
+    FileDialogResult result;
+    if (dialog.exec() != QDialog::Accepted) {
+        result.cancelled = true;
+        return result;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) {
+        result.failed = true;
+        result.error = "No file name was given.";
+        return result;
+    }
+    const QFileInfo info(chosen.front());
+    if (info.isDir()) {
+        result.failed = true;
+        result.error = "A folder was chosen, not a file.";
+        return result;
+    }
+    result.path = QDir::toNativeSeparators(info.absoluteFilePath()).toStdString();
+    result.fileTitle = info.fileName().toStdString();
+    return result;
+}
+
+FileDialogResult QtDialogs::OpenFile(const FileDialogRequest& request) { return File(request, false); }
+FileDialogResult QtDialogs::SaveFile(const FileDialogRequest& request) { return File(request, true); }
+
+PrintResult QtDialogs::Print(const PrintRequest& request) {
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setPageOrientation(request.orientation == 1 ? QPageLayout::Portrait
+                                                          : QPageLayout::Landscape);
+    QPrintDialog dialog(printer_.get(), parent_);
+    if (!request.title.empty()) dialog.setWindowTitle(Q(request.title));
+    PrintResult result;
+    result.printer = printer_.get();
+    result.cancelled = dialog.exec() != QDialog::Accepted;
+    result.orientation =
+        printer_->pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
+    return result;
+}
+
+}  // namespace vorlant

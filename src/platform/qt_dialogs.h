@@ -1,0 +1,45 @@
+// The Dialogs service on screen, over Qt's standard dialogs.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+class QWidget;
+
+namespace vorlant {
+
+// "All Files (*.*)|*.*|Text Files(*.txt)|*.txt" -> one Qt name filter per
+// pair: {"All Files (*.*)", "Text Files (*.txt)"}. Qt reads the patterns from
+// the bracket at the end, so any bracket in the description is replaced by
+// the pattern; ';' between patterns becomes a space.
+std::vector<std::string> QtNameFilters(const std::string& filter);
+// The same joined with ";;", the form QFileDialog takes as one string.
+std::string QtFilterString(const std::string& filter);
+// "\r\n" and "\n\r" (and a lone "\r") become "\n".
+std::string DisplayLineBreaks(const std::string& text);
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent);
+    ~QtDialogs() override;
+
+    MessageAnswer MessageBox(const Message& message) override;
+    std::string InputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override;
+    FileDialogResult OpenFile(const FileDialogRequest& request) override;
+    FileDialogResult SaveFile(const FileDialogRequest& request) override;
+    // Qt cannot change the system's default printer, so makeDefaultPrinter
+    // only means the printer is kept for the next call.
+    PrintResult Print(const PrintRequest& request) override;
+
+private:
+    FileDialogResult File(const FileDialogRequest& request, bool save);
+
+    QWidget* parent_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace vorlant

@@ -1,0 +1,104 @@
+#include "platform/scripted_dialogs.h"
+
+#include <utility>
+
+namespace vorlant {
+
+void ScriptedDialogs::AnswerMessage(MessageAnswer answer) { answers_.emplace_back(answer); }
+
+void ScriptedDialogs::AnswerInput(std::string text) {
+    answers_.emplace_back(InputAnswer{std::move(text)});
+}
+
+void ScriptedDialogs::AnswerFile(const std::string& path) {
+    FileDialogResult r;
+    r.path = path;
+    r.fileTitle = FileTitleOf(path);
+    answers_.emplace_back(std::move(r));
+}
+
+void ScriptedDialogs::CancelFile() {
+    FileDialogResult r;
+    r.cancelled = true;
+    answers_.emplace_back(std::move(r));
+}
+
+void ScriptedDialogs::FailFile(std::string error) {
+    FileDialogResult r;
+    r.failed = true;
+    r.error = std::move(error);
+    answers_.emplace_back(std::move(r));
+}
+
+void ScriptedDialogs::AnswerPrint(PrintResult result) { answers_.emplace_back(result); }
+
+template <class T>
+T ScriptedDialogs::Take(const char* what) {
+    if (answers_.empty())
+        throw UnscriptedDialog(std::string("no scripted answer for ") + what);
+    if (!std::holds_alternative<T>(answers_.front()))
+        throw UnscriptedDialog(std::string("next scripted answer does not fit ") + what);
+    T answer = std::get<T>(std::move(answers_.front()));
+    answers_.pop_front();
+    return answer;
+}
+
+MessageAnswer ScriptedDialogs::MessageBox(const Message& message) {
+    DialogCall call;
+    call.kind = DialogCall::Kind::Message;
+    call.message = message;
+    calls.push_back(call);
+    const std::string what = "message box \"" + message.text + "\"";
+    if (message.buttons == MessageButtons::Ok) {
+        // An Ok box needs no script; a queued message answer is used only if
+        // it is Ok, so a Yes meant for a later question is not eaten here.
+        if (!answers_.empty() && std::holds_alternative<MessageAnswer>(answers_.front())) {
+            if (std::get<MessageAnswer>(answers_.front()) != MessageAnswer::Ok)
+                throw UnscriptedDialog("Yes/No answer scripted for Ok-only " + what);
+            answers_.pop_front();
+        }
+        return MessageAnswer::Ok;
+    }
+    const MessageAnswer answer = Take<MessageAnswer>(what.c_str());
+    if (answer == MessageAnswer::Ok)
+        throw UnscriptedDialog("Ok scripted for Yes/No " + what);
+    return answer;
+}
+
+std::string ScriptedDialogs::InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) {
+    DialogCall call;
+    call.kind = DialogCall::Kind::Input;
+    call.prompt = prompt;
+    call.title = title;
+    call.defaultText = defaultText;
+    calls.push_back(call);
+    return Take<InputAnswer>(("input box \"" + prompt + "\"").c_str()).text;
+}
+
+FileDialogResult ScriptedDialogs::File(DialogCall::Kind kind, const FileDialogRequest& request) {
+    DialogCall call;
+    call.kind = kind;
+    call.file = request;
+    calls.push_back(call);
+    const char* name = kind == DialogCall::Kind::OpenFile ? "open" : "save";
+    return Take<FileDialogResult>((std::string(name) + " dialog \"" + request.title + "\"").c_str());
+}
+
+FileDialogResult ScriptedDialogs::OpenFile(const FileDialogRequest& request) {
+    return File(DialogCall::Kind::OpenFile, request);
+}
+
+FileDialogResult ScriptedDialogs::SaveFile(const FileDialogRequest& request) {
+    return File(DialogCall::Kind::SaveFile, request);
+}
+
+PrintResult ScriptedDialogs::Print(const PrintRequest& request) {
+    DialogCall call;
+    call.kind = DialogCall::Kind::Print;
+    call.print = request;
+    calls.push_back(call);
+    return Take<PrintResult>(("print dialog \"" + request.title + "\"").c_str());
+}
+
+}  // namespace vorlant

@@ -1,0 +1,67 @@
+// A Dialogs service for tests: it records every call and answers from a
+// queue that the test fills beforehand. A question the test did not foresee
+// (a Yes/No box, an input box, a file or print dialog with no answer queued,
+// or an answer of the wrong kind) throws, so the test fails loudly.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+namespace vorlant {
+
+class UnscriptedDialog : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+struct DialogCall {
+    enum class Kind { Message, Input, OpenFile, SaveFile, Print };
+    Kind kind = Kind::Message;
+    Message message;           // Message
+    std::string prompt;        // Input
+    std::string title;         // Input (message, file and print titles live in their records)
+    std::string defaultText;   // Input
+    FileDialogRequest file;    // OpenFile, SaveFile
+    PrintRequest print;        // Print
+
+    bool operator==(const DialogCall&) const = default;
+};
+
+class ScriptedDialogs : public Dialogs {
+public:
+    // Queue answers in the order the dialogs will come up.
+    void AnswerMessage(MessageAnswer answer);
+    void AnswerInput(std::string text);                  // "" is what cancel gives
+    void AnswerFile(const std::string& path);            // open or save, chosen
+    void CancelFile();
+    void FailFile(std::string error);
+    void AnswerPrint(PrintResult result);
+
+    MessageAnswer MessageBox(const Message& message) override;
+    std::string InputBox(const std::string& prompt, const std::string& title,
+                         const std::string& defaultText) override;
+    FileDialogResult OpenFile(const FileDialogRequest& request) override;
+    FileDialogResult SaveFile(const FileDialogRequest& request) override;
+    PrintResult Print(const PrintRequest& request) override;
+
+    std::size_t PendingAnswers() const { return answers_.size(); }
+
+    std::vector<DialogCall> calls;
+
+private:
+    struct InputAnswer { std::string text; };
+    using Answer = std::variant<MessageAnswer, InputAnswer, FileDialogResult, PrintResult>;
+
+    template <class T>
+    T Take(const char* what);
+    FileDialogResult File(DialogCall::Kind kind, const FileDialogRequest& request);
+
+    std::deque<Answer> answers_;
+};
+
+}  // namespace vorlant
