@@ -1,0 +1,169 @@
+#include "analysis/all_data_fit.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/order_stats.h"
+#include "test_files.h"
+
+namespace vorlant {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+struct LoadRun {
+    TempDir dir;
+    AnalysisState s;
+    ProcessOutcome out;
+    std::vector<std::string> stages;
+
+    LoadRun(const std::string& content, int points, LoadChoices c = {}) {
+        s.InputFileName = dir.file("in.txt");
+        s.OutputFileName = dir.file("out.txt");
+        s.NumPoints = points;
+        WriteFile(s.InputFileName, content);
+        out = ProcessInputData(s, c, [this](const std::string& t) { stages.push_back(t); });
+    }
+};
+
+TEST(ProcessInputData, TwoPoints) {
+    LoadRun r("X\tY\r\n1\t3\r\n3\t7\r\n", 2);
+    ASSERT_EQ(r.out.result, ProcessResult::Success);
+    EXPECT_EQ(r.s.NumPairs, 1);
+    EXPECT_EQ(r.s.TieCount[0], 0);
+    EXPECT_EQ(r.s.MedianSlope, 2.0f);
+    EXPECT_EQ(r.s.UpperRank, 1);
+    EXPECT_EQ(r.s.LowerRank, 1);
+    EXPECT_EQ(r.s.CILabel, "0th percent confidence interval of slope");
+    EXPECT_EQ(r.s.Intercept, 1.0f);
+    EXPECT_EQ(r.stages, (std::vector<std::string>{"Processing Data", "Sorting Data", "Calculating Statistics",
+                                                  "Calculating X-Y Pair Statistics"}));
+}
+
+TEST(ProcessInputData, AllDataSectionLines) {
+    LoadRun r("Q\tL\r\n2\t3\r\n1\t5\r\n", 2);
+    ASSERT_EQ(r.out.result, ProcessResult::Success);
+    EXPECT_EQ(ReadFile(r.s.OutputFileName),
+              "******************** \r\n"
+              "Linear model all data: \r\n"
+              " Number of points: 2 Number of pairs: 1\r\n"
+              " Number of ties in X:  0 \r\n"
+              " Minimum X:  1 \r\n"
+              " Maximum X:  2 \r\n"
+              " Minimum Y:  3 \r\n"
+              " Maximum Y:  5 \r\n"
+              " Median of X's: 1.5\r\n"
+              " Median of Y's: 4\r\n"
+              " Median of Slopes: -2\r\n"
+              "  Upper 0th percent confidence interval of slope: -2\r\n"
+              "  Lower 0th percent confidence interval of slope: -2\r\n"
+              " Linear intercept: 7\r\n"
+              " Kendall-Theil Line for all linear data: Y = 7 + -2 * X\r\n");
+    // Y sorted on its own; the rows keep their pairs.
+    EXPECT_EQ(r.s.YData, (std::vector<float>{3, 5}));
+    EXPECT_EQ(r.s.XYData.X, (std::vector<float>{1, 2}));
+    EXPECT_EQ(r.s.XYData.Y, (std::vector<float>{5, 3}));
+}
+
+TEST(ProcessInputData, TiesInX) {
+    LoadRun r("1\t0\r\n1\t1\r\n2\t3\r\n", 3, LoadChoices{1, 2, 2, false});
+    ASSERT_EQ(r.out.result, ProcessResult::Success);
+    EXPECT_EQ(r.s.TieCount[0], 1);
+    EXPECT_EQ(r.s.MedianSlope, 2.5f);
+    EXPECT_EQ(r.s.UpperSlope[0], kTieSlope);  // rank 3 of 3 is the tie value
+    EXPECT_EQ(r.s.LowerSlope[0], 2.0f);
+}
+
+TEST(ProcessInputData, FewerThanTwoDistinctXWritesNothing) {
+    LoadRun r("1\t5\r\n1\t6\r\n1\t7\r\n", 3, LoadChoices{1, 2, 2, false});
+    EXPECT_EQ(r.out.result, ProcessResult::TooFewDistinctX);
+    EXPECT_EQ(r.s.TieCount[0], 2);
+    EXPECT_EQ(r.stages.back(), "Sorting Data");
+    EXPECT_EQ(ReadFile(r.s.OutputFileName), "");
+}
+
+TEST(ProcessInputData, MetadataIsTheColumnNeitherXNorY) {
+    struct Case {
+        int x, y, columns;
+        const char* content;
+        std::vector<std::string> meta;
+    };
+    const Case cases[] = {
+        {3, 2, 3, "a\t1\t10\r\nb\t2\t20\r\n", {"a", "b"}},
+        {1, 3, 3, "10\tp\t1\r\n20\tq\t2\r\n", {"p", "q"}},
+        {1, 2, 4, "1\t2\tm\tz\r\n3\t4\tn\tz\r\n", {"m", "n"}},
+        {1, 2, 2, "1\t2\r\n3\t4\r\n", {"", ""}},
+    };
+    for (const auto& c : cases) {
+        LoadRun r(c.content, 2, LoadChoices{c.x, c.y, c.columns, false});
+        ASSERT_EQ(r.out.result, ProcessResult::Success);
+        EXPECT_EQ(r.s.MetaData, c.meta) << c.content;
+    }
+}
+
+TEST(ProcessInputData, SignClassesAndWarnings) {
+    const std::string zeroX = "Warning: some X data is zero; reciprocal and log transformations will not be available.";
+    const std::string negX = "Warning: some X data is less than zero; log or root transformations will not be available.";
+    const std::string zeroY = "Warning: some Y data is zero; reciprocal and log transformations will not be available.";
+    const std::string negY = "Warning: some Y data is less than zero; log or root transformations will not be available.";
+    struct Case {
+        const char* content;
+        int xSign, ySign;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"1\t1\r\n2\t2\r\n", 1, 1, {}},
+        {"-1\t1\r\n0\t2\r\n", -1, 1, {negX}},
+        {"0\t0\r\n2\t-2\r\n", 0, -1, {zeroX, negY}},
+        {"0\t1\r\n2\t0\r\n", 0, 0, {zeroX, zeroY}},
+    };
+    for (const auto& c : cases) {
+        LoadRun r(c.content, 2, LoadChoices{1, 2, 2, false});
+        ASSERT_EQ(r.out.result, ProcessResult::Success);
+        EXPECT_EQ(r.s.XSign, c.xSign) << c.content;
+        EXPECT_EQ(r.s.YSign, c.ySign) << c.content;
+        std::vector<std::string> texts;
+        for (const auto& w : r.out.warnings) {
+            texts.push_back(w.text);
+            EXPECT_EQ(w.title, "Warning");
+            EXPECT_EQ(w.icon, MessageIcon::Exclamation);
+        }
+        EXPECT_EQ(texts, c.warnings) << c.content;
+    }
+}
+
+TEST(ProcessInputData, FileThatChangedSinceFilteringFails) {
+    // More lines than counted, fewer lines than counted, a field that no
+    // longer converts: all are processing errors and the file stays untouched.
+    const std::pair<const char*, int> cases[] = {
+        {"1\t2\r\n3\t4\r\n5\t6\r\n", 2},
+        {"1\t2\r\n3\t4\r\n", 3},
+        {"1\t2\r\n3\tx\r\n", 2},
+        {"1\t2\r\n3\r\n", 2},
+    };
+    for (const auto& [content, points] : cases) {
+        LoadRun r(content, points, LoadChoices{1, 2, 2, false});
+        EXPECT_EQ(r.out.result, ProcessResult::Failure) << content;
+        EXPECT_EQ(ReadFile(r.s.OutputFileName), "") << content;
+    }
+}
+
+TEST(ProcessInputData, SlopeBeyondFloatRangeFails) {
+    LoadRun r("1\t-3e38\r\n1.0000001\t3e38\r\n", 2, LoadChoices{1, 2, 2, false});
+    EXPECT_EQ(r.out.result, ProcessResult::Failure);
+    EXPECT_EQ(ReadFile(r.s.OutputFileName), "");
+}
+
+TEST(ProcessInputData, UnwritableResultsFileFails) {
+    TempDir dir;
+    AnalysisState s;
+    s.InputFileName = dir.file("in.txt");
+    s.OutputFileName = dir.file("no-such-folder/out.txt");
+    s.NumPoints = 2;
+    WriteFile(s.InputFileName, "1\t2\r\n3\t4\r\n");
+    EXPECT_EQ(ProcessInputData(s, LoadChoices{1, 2, 2, false}).result, ProcessResult::Failure);
+}
+
+}  // namespace
+}  // namespace vorlant

@@ -1,0 +1,234 @@
+#include "platform/chart_widget.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace vorlant {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct Point { float x, y; };
+
+// Series 1: the points; series 2: a line through the first two `line` entries.
+std::vector<float> Table(const std::vector<Point>& points, const std::vector<Point>& line) {
+    std::vector<float> t;
+    for (std::size_t r = 0; r < points.size(); ++r) {
+        t.push_back(points[r].x);
+        t.push_back(points[r].y);
+        t.push_back(r < line.size() ? line[r].x : kNaN);
+        t.push_back(r < line.size() ? line[r].y : kNaN);
+    }
+    return t;
+}
+
+class ChartWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        chart.resize(800, 600);
+        chart.setPlotRect(QRectF(200, 200, 6600, 6600));
+        chart.setSeriesMarker(1, true, 70);
+        chart.setSeriesLine(1, false);
+        chart.setSeriesMarker(2, false);
+        chart.setSeriesLine(2, true);
+        chart.setData(static_cast<int>(points.size()), 4, Table(points, line));
+    }
+
+    // Blue-ish: the data markers' colour dominates the pixel.
+    static bool IsDataColour(QColor c) { return c.blue() > 120 && c.red() < 110; }
+    static bool IsLineColour(QColor c) { return c.red() > 150 && c.green() < 110 && c.blue() < 110; }
+
+    std::vector<Point> points{{0.3f, 1.0f}, {2.0f, 4.5f}, {4.0f, 3.0f}, {6.5f, 8.0f},
+                              {8.0f, 6.0f}, {9.7f, 9.5f}, {kNaN, 2.0f}};
+    std::vector<Point> line{{0.3f, 1.2f}, {9.7f, 9.0f}};
+    ChartWidget chart;
+};
+
+TEST_F(ChartWidgetTest, ClickOnADrawnPointReportsItsSeriesAndRow) {
+    QSignalSpy spy(&chart, &ChartWidget::pointSelected);
+    for (int row = 1; row <= 6; ++row) {
+        const auto pos = chart.pointPosition(1, row);
+        ASSERT_TRUE(pos) << row;
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, pos->toPoint() + QPoint(2, -1));
+        ASSERT_EQ(spy.count(), 1) << row;
+        const auto args = spy.takeFirst();
+        EXPECT_EQ(args.at(0).toInt(), 1);
+        EXPECT_EQ(args.at(1).toInt(), row);
+    }
+}
+
+TEST_F(ChartWidgetTest, ClicksAwayFromPointsOrWithOtherButtonsReportNothing) {
+    QSignalSpy spy(&chart, &ChartWidget::pointSelected);
+    const QRectF data = chart.dataRect();
+    const auto p2 = chart.pointPosition(1, 2);
+    ASSERT_TRUE(p2);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, (p2->toPoint() + QPoint(12, 0)));
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(795, 5));  // caption column
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, data.center().toPoint() + QPoint(0, 90));
+    QTest::mouseClick(&chart, Qt::RightButton, {}, p2->toPoint());
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(ChartWidgetTest, LineVerticesAnswerOnlyWhereNoMarkerIsNear) {
+    const auto end = chart.pointPosition(2, 2);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(chart.pointAt(end->toPoint()), std::make_pair(2, 2));
+    // The line's first vertex lies a few pixels from data row 1: the marker wins.
+    const auto start = chart.pointPosition(2, 1);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(chart.pointAt(start->toPoint()), std::make_pair(1, 1));
+}
+
+TEST_F(ChartWidgetTest, UndrawnPointsHaveNoPosition) {
+    EXPECT_FALSE(chart.pointPosition(1, 7));  // NaN X
+    EXPECT_FALSE(chart.pointPosition(2, 3));  // NaN in the line column
+    EXPECT_FALSE(chart.pointPosition(3, 1));  // no third series
+    EXPECT_FALSE(chart.pointPosition(1, 0));
+    EXPECT_FALSE(chart.pointPosition(1, 8));
+    chart.setSeriesMarker(1, false);
+    EXPECT_FALSE(chart.pointPosition(1, 1));  // neither marker nor line
+}
+
+TEST_F(ChartWidgetTest, ScalesAreNiceAndPointsLandWhereTheyAreDrawn) {
+    EXPECT_EQ(chart.xScale().min, 0);
+    EXPECT_EQ(chart.xScale().max, 10);
+    EXPECT_EQ(chart.xScale().step, 2);
+    EXPECT_EQ(chart.yScale().min, 0);
+    EXPECT_EQ(chart.yScale().max, 10);
+
+    const QRectF data = chart.dataRect();
+    const QImage image = chart.toImage(chart.size());
+    for (int row = 1; row <= 6; ++row) {
+        const QPointF pos = *chart.pointPosition(1, row);
+        const Point p = points[row - 1];
+        EXPECT_NEAR(pos.x(), data.left() + p.x / 10 * data.width(), 1.0) << row;
+        EXPECT_NEAR(pos.y(), data.bottom() - p.y / 10 * data.height(), 1.0) << row;
+        EXPECT_TRUE(IsDataColour(image.pixelColor(pos.toPoint()))) << row;
+    }
+    // Halfway along the fitted line.
+    const QPointF a = *chart.pointPosition(2, 1), b = *chart.pointPosition(2, 2);
+    EXPECT_TRUE(IsLineColour(image.pixelColor(((a + b) / 2).toPoint())));
+    // Empty plot space stays white.
+    EXPECT_EQ(image.pixelColor(QPoint(static_cast<int>(data.left()) + 10, static_cast<int>(data.top()) + 5)),
+              QColor(Qt::white));
+}
+
+TEST_F(ChartWidgetTest, FixedXRangeHidesPointsOutsideIt) {
+    chart.setXAxisRange(1.0, 9.0);
+    EXPECT_EQ(chart.xScale().min, 1.0);
+    EXPECT_EQ(chart.xScale().max, 9.0);
+    EXPECT_FALSE(chart.pointPosition(1, 1));  // x = 0.3
+    EXPECT_FALSE(chart.pointPosition(1, 6));  // x = 9.7
+    for (int row = 2; row <= 5; ++row) EXPECT_TRUE(chart.pointPosition(1, row)) << row;
+
+    // Drawn exactly as if the hidden points were not there (same Y values,
+    // so the automatic Y scale is the same).
+    ChartWidget without;
+    without.resize(chart.size());
+    without.setPlotRect(QRectF(200, 200, 6600, 6600));
+    without.setSeriesMarker(2, false);
+    without.setSeriesLine(2, true);
+    without.setXAxisRange(1.0, 9.0);
+    auto inside = points;
+    inside[0].x = kNaN;
+    inside[5].x = kNaN;
+    without.setData(static_cast<int>(inside.size()), 4, Table(inside, line));
+    EXPECT_TRUE(chart.toImage(chart.size()) == without.toImage(chart.size()));
+
+    chart.setXAxisAutomatic();
+    EXPECT_TRUE(chart.pointPosition(1, 1));
+}
+
+TEST_F(ChartWidgetTest, ManualLayoutKeepsASquarePlotAtTheLeft) {
+    for (const QSize size : {QSize(800, 600), QSize(1000, 500), QSize(500, 700)}) {
+        chart.resize(size);
+        const QRectF plot = chart.plotRect();
+        const double unit = std::min(size.width(), size.height()) / ChartWidget::kLayoutExtent;
+        EXPECT_NEAR(plot.left(), 200 * unit, 0.5);
+        EXPECT_NEAR(plot.top(), 200 * unit, 0.5);
+        EXPECT_NEAR(plot.width(), 6600 * unit, 0.5);
+        EXPECT_NEAR(plot.height(), plot.width(), 0.5);
+        EXPECT_TRUE(plot.contains(chart.dataRect())) << size.width();
+    }
+}
+
+TEST_F(ChartWidgetTest, UprightTickLabelsTakeMoreRoomBelowTheAxis) {
+    chart.setAxisTitles("Discharge", "Concentration");
+    chart.setXAxisRange(100000, 700000);
+    const double horizontal = chart.dataRect().height();
+    chart.setXTickLabelOrientation(ChartWidget::LabelOrientation::Upward);
+    const double upward = chart.dataRect().height();
+    chart.setXTickLabelOrientation(ChartWidget::LabelOrientation::Vertical);
+    const double stacked = chart.dataRect().height();
+    EXPECT_LT(upward, horizontal - 20);
+    EXPECT_LT(stacked, upward);
+}
+
+TEST(ChartWidget, NearestPointFromTheIndexMatchesABruteForceSearch) {
+    ChartWidget chart;
+    chart.resize(700, 500);
+    std::mt19937 rng(11);
+    std::normal_distribution<float> d(0.0f, 1.0f);
+    const int rows = 20000;
+    std::vector<float> table;
+    for (int r = 0; r < rows; ++r) {
+        const float x = d(rng);
+        table.push_back(x);
+        table.push_back(0.5f * x + d(rng));
+    }
+    chart.setData(rows, 2, table);
+    std::vector<QPointF> pos(rows + 1);
+    for (int r = 1; r <= rows; ++r) pos[r] = chart.pointPosition(1, r).value_or(QPointF(-1e9, -1e9));
+
+    std::uniform_int_distribution<int> px(0, chart.width() - 1), py(0, chart.height() - 1);
+    int hits = 0;
+    for (int i = 0; i < 300; ++i) {
+        const QPoint click(px(rng), py(rng));
+        const QPointF c = QPointF(click) + QPointF(0.5, 0.5);
+        double best = 1e18;
+        for (int r = 1; r <= rows; ++r) {
+            const QPointF v = pos[r] - c;
+            best = std::min(best, v.x() * v.x() + v.y() * v.y());
+        }
+        const auto hit = chart.pointAt(click);
+        const double tolerance = ChartWidget::markerRadius(ChartWidget::kDefaultMarkerSize) + 3;
+        if (best > tolerance * tolerance) {
+            EXPECT_FALSE(hit) << click.x() << "," << click.y();
+            continue;
+        }
+        ASSERT_TRUE(hit) << click.x() << "," << click.y();
+        ++hits;
+        const QPointF v = pos[hit->second] - c;
+        EXPECT_DOUBLE_EQ(v.x() * v.x() + v.y() * v.y(), best);
+    }
+    EXPECT_GT(hits, 20);  // the sample did exercise the hit path
+}
+
+TEST(ChartWidget, SettingsMayComeBeforeDataAndBadTablesAreRefused) {
+    ChartWidget chart;
+    chart.resize(400, 300);
+    chart.setSeriesLegend(3, "late");
+    chart.setSeriesMarker(3, true, 200);
+    EXPECT_THROW(chart.setSeriesLine(0, true), std::out_of_range);
+    EXPECT_THROW(chart.setData(3, 2, std::vector<float>(5)), std::invalid_argument);
+    chart.setData(1, 6, {1, 1, 2, 2, 3, 3});
+    EXPECT_EQ(chart.seriesCount(), 3);
+    EXPECT_TRUE(chart.pointPosition(3, 1));
+}
+
+TEST(ChartWidget, MarkerSizeScalesTheRadius) {
+    EXPECT_DOUBLE_EQ(ChartWidget::markerRadius(70), 3.5);
+    EXPECT_DOUBLE_EQ(ChartWidget::markerRadius(300), 15);
+    EXPECT_DOUBLE_EQ(ChartWidget::markerRadius(10), 1.5);  // never thinner than a dot
+    EXPECT_LT(ChartWidget::markerRadius(100), ChartWidget::markerRadius(140));
+}
+
+}  // namespace
+}  // namespace vorlant
