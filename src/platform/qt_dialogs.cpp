@@ -41,12 +41,12 @@ std::vector<std::string> QtNameFilters(const std::string& filter) {
     for (std::size_t i = 0; i < parts.size(); i += 2) {
         std::string description = Trim(parts[i]);
         std::string pattern = i + 1 < parts.size() ? Trim(parts[i + 1]) : std::string();
-        if (pattern.empty()) pattern = "*";
+        if (pattern.empty()) pattern.push_back('*');
         for (char& c : pattern)
             if (c == ';') c = ' ';
         if (!description.empty() && description.back() == ')') {
             const auto open = description.rfind('(');
-            if (open != std::string::npos) description = Trim(description.substr(0, open));
+            if (open != std::string::npos) description = Trim(std::string(description, 0, open));
         }
         out.push_back(description.empty() ? "(" + pattern + ")"
                                           : description + " (" + pattern + ")");

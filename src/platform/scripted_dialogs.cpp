@@ -50,13 +50,11 @@ MessageAnswer ScriptedDialogs::MessageBox(const Message& message) {
     calls.push_back(call);
     const std::string what = "message box \"" + message.text + "\"";
     if (message.buttons == MessageButtons::Ok) {
-        // An Ok box needs no script; a queued message answer is used only if
-        // it is Ok, so a Yes meant for a later question is not eaten here.
-        if (!answers_.empty() && std::holds_alternative<MessageAnswer>(answers_.front())) {
-            if (std::get<MessageAnswer>(answers_.front()) != MessageAnswer::Ok)
-                throw UnscriptedDialog("Yes/No answer scripted for Ok-only " + what);
+        // An Ok box needs no script: a queued Ok is used up, but a Yes/No
+        // meant for a later question stays queued.
+        if (!answers_.empty() && std::holds_alternative<MessageAnswer>(answers_.front()) &&
+            std::get<MessageAnswer>(answers_.front()) == MessageAnswer::Ok)
             answers_.pop_front();
-        }
         return MessageAnswer::Ok;
     }
     const MessageAnswer answer = Take<MessageAnswer>(what.c_str());

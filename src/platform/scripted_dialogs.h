@@ -1,7 +1,8 @@
 // A Dialogs service for tests: it records every call and answers from a
-// queue that the test fills beforehand. A question the test did not foresee
-// (a Yes/No box, an input box, a file or print dialog with no answer queued,
-// or an answer of the wrong kind) throws, so the test fails loudly.
+// queue that the test fills beforehand. Ok-only boxes need no answer. A
+// question the test did not foresee (a Yes/No box, an input box, a file or
+// print dialog with no answer queued, or an answer of the wrong kind) throws,
+// so the test fails loudly.
 #pragma once
 
 #include <deque>

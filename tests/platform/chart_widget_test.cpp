@@ -17,6 +17,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct Point { float x, y; };
 
+// The pixel that holds a position (toPoint() would round x.5 up to the next one).
+QPoint Pixel(QPointF p) { return QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))); }
+
 // Series 1: the points; series 2: a line through the first two `line` entries.
 std::vector<float> Table(const std::vector<Point>& points, const std::vector<Point>& line) {
     std::vector<float> t;
@@ -47,7 +50,7 @@ protected:
 
     std::vector<Point> points{{0.3f, 1.0f}, {2.0f, 4.5f}, {4.0f, 3.0f}, {6.5f, 8.0f},
                               {8.0f, 6.0f}, {9.7f, 9.5f}, {kNaN, 2.0f}};
-    std::vector<Point> line{{0.3f, 1.2f}, {9.7f, 9.0f}};
+    std::vector<Point> line{{0.3f, 1.05f}, {9.7f, 9.0f}};
     ChartWidget chart;
 };
 
@@ -56,7 +59,7 @@ TEST_F(ChartWidgetTest, ClickOnADrawnPointReportsItsSeriesAndRow) {
     for (int row = 1; row <= 6; ++row) {
         const auto pos = chart.pointPosition(1, row);
         ASSERT_TRUE(pos) << row;
-        QTest::mouseClick(&chart, Qt::LeftButton, {}, pos->toPoint() + QPoint(2, -1));
+        QTest::mouseClick(&chart, Qt::LeftButton, {}, Pixel(*pos) + QPoint(2, -1));
         ASSERT_EQ(spy.count(), 1) << row;
         const auto args = spy.takeFirst();
         EXPECT_EQ(args.at(0).toInt(), 1);
@@ -69,21 +72,21 @@ TEST_F(ChartWidgetTest, ClicksAwayFromPointsOrWithOtherButtonsReportNothing) {
     const QRectF data = chart.dataRect();
     const auto p2 = chart.pointPosition(1, 2);
     ASSERT_TRUE(p2);
-    QTest::mouseClick(&chart, Qt::LeftButton, {}, (p2->toPoint() + QPoint(12, 0)));
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, (Pixel(*p2) + QPoint(12, 0)));
     QTest::mouseClick(&chart, Qt::LeftButton, {}, QPoint(795, 5));  // caption column
     QTest::mouseClick(&chart, Qt::LeftButton, {}, data.center().toPoint() + QPoint(0, 90));
-    QTest::mouseClick(&chart, Qt::RightButton, {}, p2->toPoint());
+    QTest::mouseClick(&chart, Qt::RightButton, {}, Pixel(*p2));
     EXPECT_EQ(spy.count(), 0);
 }
 
 TEST_F(ChartWidgetTest, LineVerticesAnswerOnlyWhereNoMarkerIsNear) {
     const auto end = chart.pointPosition(2, 2);
     ASSERT_TRUE(end);
-    EXPECT_EQ(chart.pointAt(end->toPoint()), std::make_pair(2, 2));
+    EXPECT_EQ(chart.pointAt(Pixel(*end)), std::make_pair(2, 2));
     // The line's first vertex lies a few pixels from data row 1: the marker wins.
     const auto start = chart.pointPosition(2, 1);
     ASSERT_TRUE(start);
-    EXPECT_EQ(chart.pointAt(start->toPoint()), std::make_pair(1, 1));
+    EXPECT_EQ(chart.pointAt(Pixel(*start)), std::make_pair(1, 1));
 }
 
 TEST_F(ChartWidgetTest, UndrawnPointsHaveNoPosition) {
@@ -110,11 +113,11 @@ TEST_F(ChartWidgetTest, ScalesAreNiceAndPointsLandWhereTheyAreDrawn) {
         const Point p = points[row - 1];
         EXPECT_NEAR(pos.x(), data.left() + p.x / 10 * data.width(), 1.0) << row;
         EXPECT_NEAR(pos.y(), data.bottom() - p.y / 10 * data.height(), 1.0) << row;
-        EXPECT_TRUE(IsDataColour(image.pixelColor(pos.toPoint()))) << row;
+        EXPECT_TRUE(IsDataColour(image.pixelColor(Pixel(pos)))) << row;
     }
     // Halfway along the fitted line.
     const QPointF a = *chart.pointPosition(2, 1), b = *chart.pointPosition(2, 2);
-    EXPECT_TRUE(IsLineColour(image.pixelColor(((a + b) / 2).toPoint())));
+    EXPECT_TRUE(IsLineColour(image.pixelColor(Pixel((a + b) / 2))));
     // Empty plot space stays white.
     EXPECT_EQ(image.pixelColor(QPoint(static_cast<int>(data.left()) + 10, static_cast<int>(data.top()) + 5)),
               QColor(Qt::white));

@@ -1,5 +1,6 @@
 #include "platform/qt_dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -140,7 +141,7 @@ TEST_F(QtDialogsTest, FileDialogsPreselectTheFilterAndAcceptNewFiles) {
             confirms = !d->testOption(QFileDialog::DontConfirmOverwrite);
             mode = d->acceptMode();
             d->selectFile("new.txt");  // does not exist: both dialogs must take it
-            d->accept();
+            QMetaObject::invokeMethod(d, "accept");
         });
         const auto result = save ? dialogs.SaveFile(request) : dialogs.OpenFile(request);
         EXPECT_EQ(filters, QStringList({"All Files (*.*)", "Text Files (*.txt)"}));

@@ -90,10 +90,14 @@ TEST(ScriptedDialogs, AnswersInTheOrderQueued) {
 TEST(ScriptedDialogs, OkBoxNeedsNoScriptAndLeavesOtherAnswersQueued) {
     ScriptedDialogs d;
     d.AnswerFile("/a/b.txt");
+    d.AnswerMessage(MessageAnswer::No);
     const Message note{"Note", "", MessageIcon::Exclamation, MessageButtons::Ok};
+    const Message ask{"Again?", "", MessageIcon::Question, MessageButtons::YesNo};
     EXPECT_EQ(d.MessageBox(note), MessageAnswer::Ok);
-    EXPECT_EQ(d.PendingAnswers(), 1u);
+    EXPECT_EQ(d.PendingAnswers(), 2u);
     EXPECT_EQ(d.OpenFile({}).path, "/a/b.txt");
+    EXPECT_EQ(d.MessageBox(note), MessageAnswer::Ok);
+    EXPECT_EQ(d.MessageBox(ask), MessageAnswer::No);
 
     d.AnswerMessage(MessageAnswer::Ok);
     EXPECT_EQ(d.MessageBox(note), MessageAnswer::Ok);
@@ -102,7 +106,6 @@ TEST(ScriptedDialogs, OkBoxNeedsNoScriptAndLeavesOtherAnswersQueued) {
 
 TEST(ScriptedDialogs, UnforeseenQuestionsThrow) {
     const Message yesNo{"Sure?", "", MessageIcon::Question, MessageButtons::YesNo};
-    const Message ok{"Fine", "", MessageIcon::None, MessageButtons::Ok};
     struct Case {
         const char* name;
         std::function<void(ScriptedDialogs&)> script;
@@ -114,8 +117,6 @@ TEST(ScriptedDialogs, UnforeseenQuestionsThrow) {
          [&](auto& d) { d.MessageBox(yesNo); }},
         {"yes/no, file queued", [](auto& d) { d.AnswerFile("/x"); },
          [&](auto& d) { d.MessageBox(yesNo); }},
-        {"ok box, Yes queued", [](auto& d) { d.AnswerMessage(MessageAnswer::Yes); },
-         [&](auto& d) { d.MessageBox(ok); }},
         {"input, nothing queued", [](auto&) {}, [](auto& d) { d.InputBox("p", "t", "x"); }},
         {"open, nothing queued", [](auto&) {}, [](auto& d) { d.OpenFile({}); }},
         {"save, nothing queued", [](auto&) {}, [](auto& d) { d.SaveFile({}); }},
