@@ -1,0 +1,151 @@
+#include "transform/refit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/kendall_theil.h"
+#include "analysis/number_text.h"
+#include "analysis/order_stats.h"
+#include "analysis/residual_stats.h"
+#include "transform/ladder.h"
+
+namespace vorlant {
+namespace {
+
+// What a failed re-fit puts back: the transform is applied before the fit
+// can tell that it fails.
+struct WorkingBackup {
+    PointTable WorkXY;
+    std::vector<float> WorkYData;
+    float WorkMedianX;
+    float WorkMedianY;
+    std::string XLabel;
+    std::string YLabel;
+
+    WorkingBackup(const AnalysisState& s, const GraphFormState& g)
+        : WorkXY(s.WorkXY), WorkYData(s.WorkYData), WorkMedianX(s.WorkMedianX),
+          WorkMedianY(s.WorkMedianY), XLabel(g.XLabel), YLabel(g.YLabel) {}
+
+    void Restore(AnalysisState& s, GraphFormState& g) {
+        s.WorkXY = std::move(WorkXY);
+        s.WorkYData = std::move(WorkYData);
+        s.WorkMedianX = WorkMedianX;
+        s.WorkMedianY = WorkMedianY;
+        g.XLabel = std::move(XLabel);
+        g.YLabel = std::move(YLabel);
+    }
+};
+
+bool AllFinite(const std::vector<float>& v) {
+    return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
+}
+
+Message AllXEqualMessage() {
+    return {"The transformation makes all X values equal, so no line can be fitted.\r\n"
+            "Please choose another transformation.",
+            "Error:", MessageIcon::Exclamation};
+}
+
+Message OverflowMessage() {
+    return {"Transformation error please respecify transformed model", "Error", MessageIcon::Exclamation};
+}
+
+}  // namespace
+
+bool TransformChoiceDiffers(const GraphFormState& g) {
+    return g.TransChoiceChanged != 0 &&
+           (g.XTransChosen != g.XTransApplied || g.YTransChosen != g.YTransApplied);
+}
+
+TransformOutcome TransformAndRefit(AnalysisState& s, GraphFormState& g) {
+    TransformOutcome out;
+    if (!TransformChoiceDiffers(g)) {
+        g.TransChoiceChanged = 0;
+        out.result = TransformResult::NoChange;
+        out.message = NoTransformChangeMessage();
+        return out;
+    }
+    g.TransChoiceChanged = 0;
+    const bool xChanges = g.XTransChosen != g.XTransApplied;
+    const bool yChanges = g.YTransChosen != g.YTransApplied;
+    auto fail = [&](TransformResult result, Message message) {
+        // The options go back to the transforms in force.
+        g.XTransChosen = g.XTransApplied;
+        g.YTransChosen = g.YTransApplied;
+        out.result = result;
+        out.message = std::move(message);
+        return out;
+    };
+
+    // Both columns are tested before either is changed.
+    if (xChanges)
+        if (auto m = TestTransform(s, TransformVariable::X, g.XTransChosen))
+            return fail(TransformResult::InvalidValue, *m);
+    if (yChanges)
+        if (auto m = TestTransform(s, TransformVariable::Y, g.YTransChosen))
+            return fail(TransformResult::InvalidValue, *m);
+
+    WorkingBackup backup(s, g);
+    if (xChanges) g.XLabel = ApplyTransform(s, TransformVariable::X, g.XTransChosen).label;
+    if (yChanges) g.YLabel = ApplyTransform(s, TransformVariable::Y, g.YTransChosen).label;
+    auto undo = [&](TransformResult result, Message message) {
+        backup.Restore(s, g);
+        return fail(result, std::move(message));
+    };
+
+    if (!AllFinite(s.WorkXY.X) || !AllFinite(s.WorkXY.Y) || !std::isfinite(s.WorkMedianX) ||
+        !std::isfinite(s.WorkMedianY))
+        return undo(TransformResult::Overflow, OverflowMessage());
+    const auto& x = s.WorkXY.X;
+    if (std::all_of(x.begin(), x.end(), [&](float v) { return v == x.front(); }))
+        return undo(TransformResult::AllXEqual, AllXEqualMessage());
+
+    const ConfidenceRanks ranks = SlopeConfidenceRanks(s.NumPoints, s.NumPairs);
+    const SlopeFit fit = FitKendallTheil(s.WorkXY.X, s.WorkXY.Y, ranks.upperRank, ranks.lowerRank);
+    if (fit.status != SlopeFitStatus::Ok) return undo(TransformResult::Overflow, OverflowMessage());
+    const float intercept = static_cast<float>(static_cast<double>(s.WorkMedianY) -
+                                               static_cast<double>(fit.median) * s.WorkMedianX);
+    if (!std::isfinite(intercept)) return undo(TransformResult::Overflow, OverflowMessage());
+
+    g.XTransApplied = g.XTransChosen;
+    g.YTransApplied = g.YTransChosen;
+    g.PlotTitle = g.XLabel + " & " + g.YLabel;
+    g.OutlierHeaderDone = 0;
+    s.WorkSlope = fit.median;
+    s.WorkIntercept = intercept;
+    s.UpperRank = ranks.upperRank;
+    s.LowerRank = ranks.lowerRank;
+    s.UpperSlope = {fit.upper};
+    s.LowerSlope = {fit.lower};
+    out.smearingError = OneLineStatistics(s, s.WorkSlope, s.WorkIntercept, g.YTransChosen, InverseN::Double);
+    return out;
+}
+
+std::array<std::string, 13> TransformedPanelTexts(const AnalysisState& s, const GraphFormState& g,
+                                                  char sep) {
+    return {
+        PlainInteger(s.NumPoints),
+        PlainInteger(s.NumPairs),
+        FormatFixed6(s.WorkMedianX, sep),
+        FormatFixed6(s.WorkMedianY, sep),
+        FormatFixed6(s.WorkSlope, sep),
+        FormatFixed6(s.WorkIntercept, sep),
+        g.YLabel + " = " + GeneralText(s.WorkIntercept, sep) + " + " + GeneralText(s.WorkSlope, sep) +
+            " * " + g.XLabel + " + ei",
+        FormatFixed6(s.RMSE, sep),
+        FormatFixed6(s.MedianError, sep),
+        FormatFixed6(s.MAD, sep),
+        FormatFixed6(s.BCF, sep),
+        PlainInteger(s.TieCount[0]),
+        FormatFixed3(s.NPPRESS, sep),
+    };
+}
+
+Message NoTransformChangeMessage() { return {"No change in transformation selected", "Note:"}; }
+
+Message TransformCompleteMessage() {
+    return {"The transformation is complete. Please print the one-segment model to the output data file",
+            "Note:"};
+}
+
+}  // namespace vorlant
