@@ -18,7 +18,7 @@ namespace vorlant {
 namespace {
 
 const QColor kBackground(255, 255, 255);
-const QColor kGrid(232, 234, 238);
+const QColor kGrid(226, 229, 234);
 const QColor kFrame(196, 200, 206);
 const QColor kAxis(55, 60, 68);
 const QColor kText(35, 38, 45);
@@ -38,6 +38,13 @@ QString NormalisedBreaks(QString text) {
     text.replace(QLatin1String("\n\r"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+// Tick text with a typographic minus sign in front.
+QString TickText(double value, double step) {
+    QString t = QString::fromStdString(TickLabel(value, step));
+    if (t.startsWith(QLatin1Char('-'))) t[0] = QChar(0x2212);
+    return t;
 }
 
 QString StackedLetters(const QString& s) {
@@ -286,13 +293,13 @@ ChartWidget::Layout ChartWidget::layoutFor(const QRect& target, double k) const 
     double xLabelWidth = 0, yLabelWidth = 0;
     int longest = 0;
     for (double v : l.xTicks) {
-        const QString t = QString::fromStdString(TickLabel(v, l.xs.step));
+        const QString t = TickText(v, l.xs.step);
         xLabelWidth = std::max(xLabelWidth, fm.horizontalAdvance(t));
         longest = std::max(longest, static_cast<int>(t.size()));
         l.xLabels << t;
     }
     for (double v : l.yTicks) {
-        const QString t = QString::fromStdString(TickLabel(v, l.ys.step));
+        const QString t = TickText(v, l.ys.step);
         yLabelWidth = std::max(yLabelWidth, fm.horizontalAdvance(t));
         l.yLabels << t;
     }
