@@ -486,8 +486,17 @@ void ChartWidget::paintChart(QPainter& p, const QRect& target) const {
     p.setFont(l.font);
     p.setPen(kText);
     const int wrap = Qt::TextWordWrap | Qt::AlignLeft;
-    if (!topCaption_.isEmpty()) p.drawText(l.side, wrap | Qt::AlignTop, topCaption_);
-    if (!bottomCaption_.isEmpty()) p.drawText(l.side, wrap | Qt::AlignBottom, bottomCaption_);
+    double topUsed = 0, bottomUsed = 0;
+    if (!topCaption_.isEmpty()) {
+        QRectF used;
+        p.drawText(l.side, wrap | Qt::AlignTop, topCaption_, &used);
+        topUsed = used.height() + gap;
+    }
+    if (!bottomCaption_.isEmpty()) {
+        QRectF used;
+        p.drawText(l.side, wrap | Qt::AlignBottom, bottomCaption_, &used);
+        bottomUsed = used.height() + gap;
+    }
 
     if (legendVisible_ && seriesCount() > 0 && l.side.width() > 20 * k) {
         const double symbol = 28 * k, inner = 6 * k;
@@ -504,7 +513,11 @@ void ChartWidget::paintChart(QPainter& p, const QRect& target) const {
         }
         const double width = std::min(l.side.width(), 2 * inner + symbol + gap * 2 + textWidth);
         const double height = 2 * inner + rowHeight * seriesCount();
-        const QRectF box(l.side.left(), l.side.center().y() - height / 2, width, height);
+        // Centred beside the plot, unless that would cover a caption.
+        const double free0 = l.side.top() + topUsed, free1 = l.side.bottom() - bottomUsed;
+        const double top = std::clamp(l.side.center().y() - height / 2, free0,
+                                      std::max(free0, free1 - height));
+        const QRectF box(l.side.left(), top, width, height);
         p.setPen(QPen(kFrame, k));
         p.setBrush(kBackground);
         p.drawRect(box);

@@ -1,6 +1,7 @@
 #include "platform/chart_widget.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -147,6 +148,30 @@ TEST_F(ChartWidgetTest, FixedXRangeHidesPointsOutsideIt) {
 
     chart.setXAxisAutomatic();
     EXPECT_TRUE(chart.pointPosition(1, 1));
+}
+
+TEST_F(ChartWidgetTest, PaintsOnlyInsideTheTargetOfAnyDevice) {
+    // As when printing: the chart goes into a part of a larger page.
+    QImage page(900, 700, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::green);
+    const QRect target(50, 40, 600, 450);
+    {
+        QPainter p(&page);
+        chart.paintChart(p, target);
+    }
+    int dataPixels = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (!target.contains(x, y)) {
+                ASSERT_EQ(c, QColor(Qt::green)) << x << "," << y;
+            } else {
+                EXPECT_NE(c, QColor(Qt::green)) << x << "," << y;
+                dataPixels += IsDataColour(c);
+            }
+        }
+    }
+    EXPECT_GT(dataPixels, 6 * 20);  // six markers of about 7 px across
 }
 
 TEST_F(ChartWidgetTest, ManualLayoutKeepsASquarePlotAtTheLeft) {
