@@ -1,0 +1,36 @@
+// The multi-segment model: one Kendall-Theil line per segment, the X where
+// each line hands over to the next, and the residual statistics of the
+// piecewise model.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "analysis/message.h"
+#include "analysis/state.h"
+
+namespace vorlant {
+
+// Working counts of one fit, 0-based by segment.
+struct SegmentCounts {
+    std::vector<std::int32_t> RegCount;    // points used for the line
+    std::vector<std::int32_t> ResidCount;  // points assigned for the residuals
+};
+
+struct MultiSegmentOutcome {
+    bool success = true;
+    std::vector<Message> warnings;        // intersections out of order or range
+    std::vector<Message> smearingErrors;  // a segment's BCF is then -9999.99
+    std::optional<Message> failure;       // "Please respecify multiline model"
+    SegmentCounts counts;
+};
+
+// Fits the model that NumSegments, SegStart and SegEnd specify on the working
+// data and builds ModelOutputText. A failure keeps whatever was written
+// before it and builds no report.
+MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState& g);
+
+Message RespecifyModelMessage();
+
+}  // namespace vorlant
