@@ -50,10 +50,10 @@ std::int64_t QuickSortMiddle(std::int64_t lo, std::int64_t hi) {
 }
 
 void QuickSort(std::span<float> values, std::int64_t lo, std::int64_t hi) {
-    float* v = values.data() - 1;  // 1-based view
+    float* v = values.data();  // positions are 1-based
     QuickSortRange(
-        lo, hi, [v](std::int64_t i) { return v[i]; },
-        [v](std::int64_t i, std::int64_t j) { std::swap(v[i], v[j]); });
+        lo, hi, [v](std::int64_t i) { return v[i - 1]; },
+        [v](std::int64_t i, std::int64_t j) { std::swap(v[i - 1], v[j - 1]); });
 }
 
 void QuickSort(std::span<float> values) {
@@ -62,16 +62,15 @@ void QuickSort(std::span<float> values) {
 
 void QuickSortByX(PointTable& table, std::vector<std::string>& companion, std::int64_t lo,
                   std::int64_t hi) {
-    float* x = table.X.data() - 1;
-    float* y = table.Y.data() - 1;
-    const bool withText = !companion.empty();
-    std::string* text = companion.data() - 1;
+    float* x = table.X.data();  // positions are 1-based
+    float* y = table.Y.data();
+    std::string* text = companion.empty() ? nullptr : companion.data();
     QuickSortRange(
-        lo, hi, [x](std::int64_t i) { return x[i]; },
+        lo, hi, [x](std::int64_t i) { return x[i - 1]; },
         [=](std::int64_t i, std::int64_t j) {
-            std::swap(x[i], x[j]);
-            std::swap(y[i], y[j]);
-            if (withText) std::swap(text[i], text[j]);
+            std::swap(x[i - 1], x[j - 1]);
+            std::swap(y[i - 1], y[j - 1]);
+            if (text) std::swap(text[i - 1], text[j - 1]);
         });
 }
 
