@@ -10,6 +10,7 @@
 #include "analysis/all_data_fit.h"
 #include "analysis/one_line_report.h"
 #include "analysis/residual_stats.h"
+#include "app/batch_model.h"
 #include "input/input_file.h"
 #include "input/input_filter.h"
 
@@ -19,10 +20,20 @@ namespace {
 constexpr const char* kUsage =
     "Usage: vorlant-batch INPUT RESULTS [--x-column N] [--y-column N]\n"
     "                     [--first-line header|data] [--x-name TEXT] [--y-name TEXT]\n"
+    "                     [--transform-x NAME] [--transform-y NAME]\n"
+    "                     [--segments K [--even-interval | --breaks V1,...,V(K-1)]]\n"
     "\n"
     "Tests and filters the tab-delimited INPUT file, fits the Kendall-Theil line of\n"
     "all data and appends every section to RESULTS, as the desktop program does.\n"
     "Problems in the input go to an error file QobrErrFile<n>.txt beside INPUT.\n"
+    "\n"
+    "--transform-x, --transform-y: NAME is cube, square, none, sqrt, cbrt, ln, log10\n"
+    "or reciprocal; the one-line model is fitted again in transformed units and its\n"
+    "section appended.\n"
+    "--segments K: fits K line segments (1 to 5, at least 10 K points for 2 or more)\n"
+    "to the working data and appends the model output. --even-interval splits the\n"
+    "points evenly; --breaks gives the largest X of segments 1 to K-1, each later\n"
+    "segment starting one point before the end of the one before it.\n"
     "Exit status: 0 done, 1 the input has problems or the fit failed, 2 wrong usage.\n";
 
 struct Options {
@@ -33,6 +44,7 @@ struct Options {
     std::optional<bool> header;
     std::optional<std::string> xName;
     std::optional<std::string> yName;
+    ModelOptions model;
 };
 
 struct UsageError {
@@ -65,6 +77,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.xName = value();
         } else if (a == "--y-name") {
             o.yName = value();
+        } else if (ParseModelOption(args, i, o.model)) {
         } else if (a.rfind("--", 0) == 0) {
             throw UsageError{"unknown option " + a};
         } else {
@@ -72,6 +85,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (positional.size() != 2) throw UsageError{"INPUT and RESULTS are required"};
+    CheckModelOptions(o.model);
     o.input = positional[0];
     o.results = positional[1];
     return o;
@@ -189,7 +203,7 @@ int Run(const Options& o) {
         return 1;
     }
     Show(OneLineSavedMessage(state.OutputFileName));
-    return 0;
+    return RunModelOptions(o.model, state, graph, Show);
 }
 
 }  // namespace
@@ -205,6 +219,9 @@ int RunBatch(int argc, char** argv) {
     try {
         return Run(ParseOptions(args));
     } catch (const UsageError& e) {
+        std::cerr << "vorlant-batch: " << e.text << "\n\n" << kUsage;
+        return 2;
+    } catch (const ModelUsageError& e) {
         std::cerr << "vorlant-batch: " << e.text << "\n\n" << kUsage;
         return 2;
     }

@@ -1,0 +1,41 @@
+// vorlant-batch's model options: a transform of X and/or Y with the re-fitted
+// one-line model, and a multi-segment model on the working data.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/message.h"
+#include "analysis/state.h"
+
+namespace vorlant {
+
+struct ModelOptions {
+    std::optional<std::int16_t> xTransform;  // ladder index
+    std::optional<std::int16_t> yTransform;
+    std::optional<std::int16_t> segments;
+    bool evenInterval = false;
+    std::vector<std::string> breaks;  // typed maxima of segments 1..K-1
+};
+
+struct ModelUsageError {
+    std::string text;
+};
+
+// Consumes args[i] (and its value) when it is a model option; throws
+// ModelUsageError for a bad value.
+bool ParseModelOption(const std::vector<std::string>& args, std::size_t& i, ModelOptions& o);
+
+// The combination rules, checked once every option is read.
+void CheckModelOptions(const ModelOptions& o);
+
+using ShowMessage = std::function<void(const Message&)>;
+
+// Runs after the untransformed one-line model is saved. Returns the exit
+// status; throws ModelUsageError when K does not suit the number of points.
+int RunModelOptions(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show);
+
+}  // namespace vorlant
