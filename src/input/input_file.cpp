@@ -133,3 +133,25 @@ Message DataOptionMessage() {
 }
 
 }  // namespace vorlant
+
+namespace vorlant {
+
+ErrorFileAtExit TidyErrorFile(const std::string& errFileName) {
+    if (errFileName.empty() || !FileExists(errFileName)) return ErrorFileAtExit::None;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(errFileName, ec);
+    if (ec) return ErrorFileAtExit::None;
+    if (size > 0) return ErrorFileAtExit::Report;
+    std::filesystem::remove(errFileName, ec);
+    return ErrorFileAtExit::Deleted;
+}
+
+Message ExitQuestion() {
+    return {"Do you wish to exit program now?", "Exit?: ", MessageIcon::None, MessageButtons::YesNo};
+}
+
+Message ErrorFileReport(const std::string& errFileName, MessageIcon icon) {
+    return {"Errors occured check error file: " + errFileName, "Error!", icon};
+}
+
+}  // namespace vorlant

@@ -63,3 +63,14 @@ Message HeaderOptionMessage();
 Message DataOptionMessage();
 
 }  // namespace vorlant
+
+namespace vorlant {
+
+// At exit: an empty error file is deleted, a non-empty one is kept and reported.
+enum class ErrorFileAtExit { None, Deleted, Report };
+ErrorFileAtExit TidyErrorFile(const std::string& errFileName);
+
+Message ExitQuestion();
+Message ErrorFileReport(const std::string& errFileName, MessageIcon icon);
+
+}  // namespace vorlant

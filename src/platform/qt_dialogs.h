@@ -24,6 +24,8 @@ std::string DisplayLineBreaks(const std::string& text);
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent);
+    // The window the dialogs belong to; it may be created after the service.
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
     ~QtDialogs() override;
 
     MessageAnswer MessageBox(const Message& message) override;

@@ -1,0 +1,33 @@
+// Vorlant, the desktop program: one analysis state for the run, the input
+// window first, the graph window after it.
+#include <QApplication>
+#include <memory>
+
+#include "analysis/state.h"
+#include "forms/graph_form.h"
+#include "forms/input_form.h"
+#include "platform/qt_dialogs.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Vorlant");
+    QApplication::setApplicationVersion("1.0.1");
+
+    vorlant::AnalysisState state;
+    auto endProgram = [] { QApplication::exit(0); };
+
+    vorlant::QtDialogs graphDialogs(nullptr);
+    std::unique_ptr<vorlant::VorlantForm2> graph;
+    auto openGraph = [&] {
+        graph = std::make_unique<vorlant::VorlantForm2>(state, graphDialogs, endProgram);
+        graphDialogs.setParentWidget(graph.get());
+        graph->show();
+        graph->Form_Load();
+    };
+
+    vorlant::QtDialogs inputDialogs(nullptr);
+    vorlant::VorlantForm1 input(state, inputDialogs, openGraph, endProgram);
+    inputDialogs.setParentWidget(&input);
+    input.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,62 @@
+// Small helpers shared by the windows: named controls and the hourglass.
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vorlant {
+
+inline QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const char* toolTip) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(toolTip);
+    return b;
+}
+
+inline QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+inline QRadioButton* MakeOption(QWidget* parent, const char* name, const char* caption, const char* toolTip) {
+    auto* o = new QRadioButton(caption, parent);
+    o->setObjectName(name);
+    o->setToolTip(toolTip);
+    return o;
+}
+
+inline QLineEdit* MakeReadOnlyBox(QWidget* parent, const char* name, const char* text, const char* toolTip) {
+    auto* t = new QLineEdit(text, parent);
+    t->setObjectName(name);
+    t->setReadOnly(true);
+    if (toolTip && *toolTip) t->setToolTip(toolTip);
+    return t;
+}
+
+// The hourglass for the length of a step; released before a message is shown.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void release() {
+        if (active_) QApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+
+private:
+    bool active_ = true;
+};
+
+// The user's decimal separator for number texts on screen and in files.
+inline char LocaleDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
+}
+
+}  // namespace vorlant

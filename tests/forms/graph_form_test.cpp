@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <filesystem>
+
+#include "form_driver.h"
+#include "graph/chart_views.h"
+#include "platform/chart_widget.h"
+
+namespace vorlant {
+namespace {
+
+using test::FormDriver;
+using test::ReadFile;
+using test::WriteFile;
+
+struct GraphFixture : testing::Test {
+    FormDriver d;
+    void SetUp() override {
+        WriteFile(d.dir.file("in.txt"), "Flow\tLoad\r\n3\t4\r\n1\t1\r\n2\t2\r\n");
+        d.runPipeline(d.dir.file("in.txt"), d.dir.file("out.txt"));
+        ASSERT_TRUE(d.graph);
+        d.graph->resize(1200, 760);
+        d.graph->show();
+    }
+    VorlantForm2& g() { return *d.graph; }
+    std::string text(const char* name) { return d.find<QLineEdit>(name)->text().toStdString(); }
+};
+
+TEST_F(GraphFixture, StartupFillsThePanelAndDrawsTheDataView) {
+    EXPECT_EQ(g().windowTitle().toStdString(),
+              "Rivovev-Ivoda Vadizo Dodi V 1.0.1: Interpretive Graphing and Model Specification Form");
+    const std::pair<const char*, const char*> panel[] = {
+        {"Text1", "3"},         {"Text2", "3"},         {"Text3", "2.0"},       {"Text4", "2.0"},
+        {"Text5", "1.5"},       {"Text6", "-1.0"},      {"Text7", "Y = -1 + 1.5 * X + ei"},
+        {"Text8", "7.0711e-1"}, {"Text9", "5.0000e-1"}, {"Text10", "5.0000e-1"}, {"Text11", "3.3333e-1"},
+        {"Text12", "0"},        {"Text13", "18.0"},
+    };
+    for (const auto& [name, want] : panel) EXPECT_EQ(text(name), want) << name;
+    EXPECT_TRUE(d.find<QWidget>("FrmTbPlot")->isVisible());
+    EXPECT_FALSE(d.find<QWidget>("FrmTbTrans")->isVisible());
+    EXPECT_FALSE(d.find<QWidget>("FrmTbModel")->isVisible());
+    ChartWidget* chart = g().chart();
+    EXPECT_EQ(chart->columnCount(), 4);
+    EXPECT_EQ(chart->rowCount(), 3);
+    EXPECT_EQ(chart->toolTip().toStdString(), "Chart of data and Kendal-Theil Robust Line");
+    // Start-up only: the X range is fixed to the data.
+    EXPECT_EQ(chart->xScale().min, 1.0);
+    EXPECT_EQ(chart->xScale().max, 3.0);
+    EXPECT_EQ(g().graphState().ChartData, (std::vector<float>{1, 1, 1, 0.5f, 2, 2, 2, 2, 3, 4, 3, 3.5f}));
+    EXPECT_NE(ReadFile(d.dir.file("out.txt")).find("Information on independent random errors"), std::string::npos);
+}
+
+TEST_F(GraphFixture, ViewSwitchingFillsEachTable) {
+    struct Case {
+        std::int16_t view;
+        const char* option;
+        std::vector<float> table;
+        const char* tip;
+    };
+    const float p1 = CunnanePercent(1, 3), p2 = CunnanePercent(2, 3), p3 = CunnanePercent(3, 3);
+    const Case cases[] = {
+        {kViewResidualsVsX, "optPlotResidualsvX", {1, 0.5f, 2, 0, 3, 0.5f}, "Chart of residuals for Kendal-Theil Robust Line"},
+        {kViewResidualsVsYp, "optPlotResidualsvY", {0.5f, 0.5f, 2, 0, 3.5f, 0.5f}, "Chart of residuals for Kendal-Theil Robust Line"},
+        {kViewXPercentiles, "optPlotXPercentiles", {1, p1, 2, p2, 3, p3},
+         "Chart of percentiles (Cunnane plotting position) of independent variable (X)"},
+        {kViewYPercentiles, "optPlotYPercentiles", {1, p1, 2, p2, 4, p3},
+         "Chart of percentiles (Cunnane plotting position) of dependent variable (Y)"},
+        {kViewResidualPercentiles, "optPlotRPercentiles", {0, p1, 0.5f, p2, 0.5f, p3},
+         "Chart of percentiles (Cunnane plotting position) of residuals"},
+        {kViewData, "optPlotData", {1, 1, 1, 0.5f, 2, 2, 2, 2, 3, 4, 3, 3.5f}, "Chart of data and Kendal-Theil Robust Line"},
+    };
+    EXPECT_EQ(p2, 50.0f);
+    for (const auto& c : cases) {
+        d.find<QRadioButton>(c.option)->click();  // a real click on the option
+        EXPECT_EQ(g().graphState().PlotView, c.view) << c.option;
+        EXPECT_EQ(g().graphState().ChartData, c.table) << c.option;
+        EXPECT_EQ(g().chart()->columnCount(), c.view == kViewData ? 4 : 2) << c.option;
+        EXPECT_EQ(g().chart()->toolTip().toStdString(), c.tip) << c.option;
+    }
+    // Any view makes the range automatic again: the predicted values reach below 1.
+    g().optPlot_Click(kViewResidualsVsYp);
+    EXPECT_LE(g().chart()->xScale().min, 0.5);
+}
+
+TEST_F(GraphFixture, SelectingTheShownViewDoesNothing) {
+    g().optPlot_Click(kViewResidualsVsX);
+    g().chart()->setToolTip("marker");
+    g().optPlot_Click(kViewResidualsVsX);
+    EXPECT_EQ(g().chart()->toolTip().toStdString(), "marker");
+}
+
+TEST_F(GraphFixture, ClickOnADrawnPointReportsSeriesAndRow) {
+    ChartWidget* chart = g().chart();
+    QSignalSpy spy(chart, &ChartWidget::pointSelected);
+    const auto pos = chart->pointPosition(1, 3);
+    ASSERT_TRUE(pos);
+    QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, pos->toPoint());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toInt(), 1);
+    EXPECT_EQ(spy[0][1].toInt(), 3);
+}
+
+TEST_F(GraphFixture, TabsShowOneFrameAtATime) {
+    const std::tuple<int, bool, bool, bool> cases[] = {
+        {2, false, true, false}, {3, false, false, true}, {1, true, false, false}};
+    g().optPlot_Click(kViewYPercentiles);
+    for (const auto& [tab, plot, trans, model] : cases) {
+        g().TabStrip1_Click(tab);
+        EXPECT_EQ(d.find<QWidget>("FrmTbPlot")->isVisible(), plot) << tab;
+        EXPECT_EQ(d.find<QWidget>("FrmTbTrans")->isVisible(), trans) << tab;
+        EXPECT_EQ(d.find<QWidget>("FrmTbModel")->isVisible(), model) << tab;
+        if (tab == 3) {
+            EXPECT_EQ(g().graphState().PlotView, kViewData);  // "Specify" shows the data view
+        }
+    }
+}
+
+TEST_F(GraphFixture, SaveOneLineModelOnce) {
+    d.graphDialogs.AnswerMessage(MessageAnswer::Ok);
+    g().cmdPrintModel_Click();
+    ASSERT_EQ(d.graphDialogs.calls.size(), 1u);
+    EXPECT_EQ(d.graphDialogs.calls[0].message.text, " Information saved to: " + d.state.OutputFileName);
+    EXPECT_EQ(d.graphDialogs.calls[0].message.title, "Confirm Output");
+    EXPECT_EQ(d.graphDialogs.calls[0].message.icon, MessageIcon::None);
+    EXPECT_FALSE(d.find<QWidget>("cmdPrintModel")->isEnabled());
+    const std::string out = ReadFile(d.dir.file("out.txt"));
+    EXPECT_NE(out.find("  Y\tX\t1\t1\t-1\t1.5\t0.5\t3\t3\r\n**********************\r\n"), std::string::npos);
+}
+
+TEST_F(GraphFixture, ExitReportsANonEmptyErrorFileWithoutIcon) {
+    d.state.ErrFileName = d.dir.file("QobrErrFile0.txt");
+    WriteFile(d.state.ErrFileName, "Line: 2 x\r\n");
+    d.graphDialogs.AnswerMessage(MessageAnswer::Yes);
+    g().CmdCloseMe_Click();
+    ASSERT_EQ(d.graphDialogs.calls.size(), 2u);
+    EXPECT_EQ(d.graphDialogs.calls[1].message.text, "Errors occured check error file: " + d.state.ErrFileName);
+    EXPECT_EQ(d.graphDialogs.calls[1].message.icon, MessageIcon::None);
+    EXPECT_EQ(d.ended, 1);
+    EXPECT_TRUE(std::filesystem::exists(d.state.ErrFileName));
+}
+
+}  // namespace
+}  // namespace vorlant

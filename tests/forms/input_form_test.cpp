@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <filesystem>
+
+#include "form_driver.h"
+
+namespace vorlant {
+namespace {
+
+using test::FormDriver;
+using test::ReadFile;
+using test::WriteFile;
+
+const char* kHeaderNote = "Program will read the first line of input file as a text header line.";
+const char* kHeadingsNote =
+    "If the column headings are not correct or contain data please enter \r\nthe column names in the text boxes "
+    "for the designated X and Y data columns. \r\nInformation added to the text boxes will not be inserted into "
+    "the input file \r\nbut will be used in the output file and in subsequent forms.";
+
+TEST(InputForm, StartsWithOnlyTheFirstStep) {
+    FormDriver d;
+    d.form.show();
+    EXPECT_EQ(d.form.windowTitle().toStdString(), "Rivovev-Ivoda Vadizo Dodi v 1.0.1: Input-Data Specification Form");
+    for (const char* name : {"CmdInputFile", "CmdClose", "cmdAbout"})
+        EXPECT_TRUE(d.find<QWidget>(name)->isVisible()) << name;
+    for (const char* name : {"CmdFilter", "CmdReadData", "cmdGraph", "Text4", "Text1", "Text2", "HDFrame", "Frame1x",
+                             "Text3_0", "optXCol3"})
+        EXPECT_FALSE(d.find<QWidget>(name)->isVisible()) << name;
+    EXPECT_EQ(d.find<QPushButton>("CmdInputFile")->text().toStdString(), "Open and Test Input File");
+    EXPECT_EQ(d.find<QPushButton>("cmdAbout")->toolTip().toStdString(), "Information about this program");
+    EXPECT_FALSE(d.find<QRadioButton>("optHeader")->isChecked());
+    EXPECT_FALSE(d.find<QRadioButton>("OptData")->isChecked());
+    EXPECT_EQ(d.state.XSign, 1);
+    EXPECT_EQ(d.state.YSign, 1);
+}
+
+TEST(InputForm, HappyPathToTheGraphWindow) {
+    FormDriver d;
+    d.form.show();
+    const std::string input = d.dir.file("flow.txt");
+    WriteFile(input, "Discharge\tLoad\tDate\r\n1\t1\ta\r\n2\t2\tb\r\n3\t4\tc\r\n");
+    d.openFiles(input, d.dir.file("QobrDatFile0.txt"));
+
+    ASSERT_EQ(d.dialogs.calls.size(), 4u);
+    const FileDialogRequest& open = d.dialogs.calls[0].file;
+    EXPECT_EQ(open.title, "Specify Input Data File Name");
+    EXPECT_EQ(open.filter, "All Files (*.*)|*.*|Text Files(*.txt)|*.txt");
+    EXPECT_EQ(open.filterIndex, 2);
+    EXPECT_EQ(open.initialFileName, "QobrInputData.txt");
+    const FileDialogRequest& save = d.dialogs.calls[1].file;
+    EXPECT_EQ(save.title, "Specify Output Result File Name");
+    EXPECT_EQ(save.initialFileName, "QobrDatFile0.txt");
+    EXPECT_EQ(save.filterIndex, 2);
+    EXPECT_EQ(d.messages(), (std::vector<std::string>{kHeaderNote, kHeadingsNote}));
+    EXPECT_EQ(d.dialogs.calls[2].message.title, "Please Note!");
+
+    EXPECT_EQ(d.find<QLineEdit>("Text1")->text().toStdString(), input);
+    EXPECT_EQ(d.find<QLineEdit>("Text3_0")->text().toStdString(), "Discharge");
+    EXPECT_EQ(d.find<QLineEdit>("Text3_2")->text().toStdString(), "Date");
+    EXPECT_TRUE(d.find<QWidget>("optXCol3")->isVisible());
+    EXPECT_TRUE(d.find<QRadioButton>("optHeader")->isChecked());
+    EXPECT_TRUE(d.find<QWidget>("CmdFilter")->isVisible());
+    EXPECT_FALSE(d.find<QWidget>("CmdInputFile")->isEnabled());
+    EXPECT_EQ(d.state.ErrFileName, d.dir.file("QobrErrFile0.txt"));
+
+    d.form.CmdFilter_Click();
+    EXPECT_EQ(d.state.NumPoints, 3);
+    EXPECT_TRUE(d.find<QWidget>("CmdReadData")->isVisible());
+    EXPECT_FALSE(d.find<QWidget>("CmdFilter")->isEnabled());
+    EXPECT_FALSE(d.find<QWidget>("Text3_0")->isEnabled());
+    EXPECT_FALSE(d.find<QWidget>("optXCol2")->isEnabled());
+
+    d.form.CmdReadData_Click();
+    EXPECT_EQ(d.state.MedianSlope, 1.5f);
+    EXPECT_TRUE(d.find<QWidget>("cmdGraph")->isVisible());
+    EXPECT_FALSE(d.find<QWidget>("Text4")->isVisible());
+    EXPECT_FALSE(d.find<QWidget>("CmdReadData")->isEnabled());
+    EXPECT_EQ(d.messages().size(), 2u);  // all positive: no warnings
+
+    d.form.cmdGraph_Click();
+    EXPECT_EQ(d.graphOpened, 1);
+    EXPECT_FALSE(d.form.isVisible());
+    const std::string results = ReadFile(d.dir.file("QobrDatFile0.txt"));
+    EXPECT_NE(results.find("Independent Variable (X): Discharge\r\nDependent Variable (Y): Load\r\n******************** "),
+              std::string::npos);
+    EXPECT_NE(results.find(" NonParametric PRediction Error Sum of Squares (NPPRESS):  18 \r\n"), std::string::npos);
+}
+
+// The results file of the windows equals the batch tool's for the same choices.
+TEST(InputForm, WritesTheSameResultsFileAsTheBatchTool) {
+    FormDriver d;
+    const std::string input = d.dir.file("QobrInputData.txt");
+    std::filesystem::copy_file(std::string(VORLANT_TEST_DATA) + "/batch/sample/input.txt", input);
+    d.runPipeline(input, d.dir.file("gui.txt"));
+    d.graphDialogs.AnswerMessage(MessageAnswer::Ok);
+    d.graph->cmdPrintModel_Click();
+    const std::string cmd = std::string("cd '") + d.dir.path().string() + "' && '" + VORLANT_BATCH +
+                            "' QobrInputData.txt batch.txt 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto withoutDate = [](std::string text) {
+        const auto p = text.find("Analysis done on: ");
+        text.erase(p, text.find('\n', p) - p);
+        return text;
+    };
+    const std::string gui = ReadFile(d.dir.file("gui.txt"));
+    EXPECT_GT(gui.size(), 1000u);
+    EXPECT_EQ(withoutDate(gui), withoutDate(ReadFile(d.dir.file("batch.txt"))));
+}
+
+TEST(InputForm, FailurePathsOfTheFirstStep) {
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: the file is not created
+        std::vector<std::string> messages;
+        bool inputEnabled;
+    };
+    const std::string first = "The first column is null. Please check your input file.";
+    const Case cases[] = {
+        {"first column null", "\tLoad\r\n1\t2\r\n", {first}, true},
+        {"one column",
+         "Load\r\n1\r\n",
+         {"The number of columns detected is: 1 You need at least two (tab delimited) columns for analysis."},
+         true},
+        {"four columns, null header field",
+         "Q\t\tD\tE\r\n1\t2\tx\ty\r\n",
+         {"The number of columns detected is: 4 Only the first three tab delimited columns will be read.", kHeaderNote,
+          "Warning one or more header line fields are null please assign value.", kHeadingsNote},
+         false},
+    };
+    for (const auto& c : cases) {
+        FormDriver d;
+        d.form.show();
+        WriteFile(d.dir.file("in.txt"), c.content);
+        d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+        EXPECT_EQ(d.messages(), c.messages) << c.name;
+        EXPECT_EQ(d.find<QWidget>("CmdInputFile")->isEnabled(), c.inputEnabled) << c.name;
+        // The header block is written also when the first line fails.
+        EXPECT_EQ(ReadFile(d.dir.file("out.txt")).rfind("Rivovev-Ivoda Vadizo Dodi (Vorlant--version 1.0) Output\r\n", 0),
+                  0u)
+            << c.name;
+    }
+}
+
+TEST(InputForm, MissingEmptyAndSameFilesAreAskedAgain) {
+    FormDriver d;
+    const std::string good = d.dir.file("good.txt");
+    const std::string empty = d.dir.file("empty.txt");
+    WriteFile(good, "1.5\t2.3\r\n3\t4\r\n");
+    WriteFile(empty, "");
+    d.dialogs.AnswerFile(d.dir.file("missing.txt"));
+    d.dialogs.AnswerFile(empty);
+    d.dialogs.AnswerFile(good);
+    d.dialogs.AnswerFile(good);  // results file = input file
+    d.dialogs.AnswerFile(d.dir.file("out.txt"));
+    d.form.CmdInputFile_Click();
+    const auto m = d.messages();
+    ASSERT_GE(m.size(), 3u);
+    EXPECT_EQ(m[0], "Error: Data File: \r\n" + d.dir.file("missing.txt") + "\r\nDoes Not Exist.");
+    EXPECT_EQ(m[1], "Error: Data File: \r\n" + empty + "\r\nHas no data.");
+    EXPECT_EQ(m[2], "Error, Output file name is the same as the data file name!");
+    EXPECT_EQ(m[3], "Program will try to read first line of input file as data.");
+    EXPECT_TRUE(d.find<QRadioButton>("OptData")->isChecked());
+    EXPECT_EQ(d.dialogs.PendingAnswers(), 0u);
+    EXPECT_EQ(d.state.OutputFileName, d.dir.file("out.txt"));
+}
+
+TEST(InputForm, CancelAsksWhetherToExit) {
+    for (const MessageAnswer answer : {MessageAnswer::Yes, MessageAnswer::No}) {
+        FormDriver d;
+        d.form.show();
+        d.dialogs.CancelFile();
+        d.dialogs.AnswerMessage(answer);
+        d.form.CmdInputFile_Click();
+        ASSERT_EQ(d.dialogs.calls.size(), 2u);
+        EXPECT_EQ(d.dialogs.calls[1].message.text, "You chose to cancel. Exit program?");
+        EXPECT_EQ(d.dialogs.calls[1].message.title, "File Problem");
+        EXPECT_EQ(d.dialogs.calls[1].message.buttons, MessageButtons::YesNo);
+        EXPECT_EQ(d.find<QWidget>("CmdInputFile")->isEnabled(), answer == MessageAnswer::No);
+        EXPECT_EQ(d.ended, 0);  // the program does not end by itself
+    }
+}
+
+TEST(InputForm, FilterProblemsSendTheUserBack) {
+    FormDriver d;
+    d.form.show();
+    WriteFile(d.dir.file("in.txt"), "Q\tL\r\n1\t2\r\nx\t3\r\n");
+    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    d.form.CmdFilter_Click();
+    EXPECT_EQ(d.messages().back(), "There were: 1 problems in the input file.\r\n See: " + d.state.ErrFileName +
+                                       "\r\n which includes the line number and type of error.  Please fix the "
+                                       "errors and reload the data");
+    EXPECT_TRUE(d.find<QWidget>("CmdInputFile")->isEnabled());
+    EXPECT_FALSE(d.find<QWidget>("CmdFilter")->isVisible());
+    EXPECT_TRUE(d.find<QWidget>("optHeader")->isEnabled());
+    // A second try takes a fresh error-file name and appends a fresh header.
+    WriteFile(d.dir.file("in2.txt"), "Q\tL\r\n1\t2\r\n3\t4\r\n");
+    d.openFiles(d.dir.file("in2.txt"), d.dir.file("out.txt"));
+    EXPECT_EQ(d.state.ErrFileName, d.dir.file("QobrErrFile1.txt"));
+    d.form.CmdFilter_Click();
+    d.form.CmdReadData_Click();
+    const std::string out = ReadFile(d.dir.file("out.txt"));
+    EXPECT_EQ(out.find("Rivovev-Ivoda Vadizo Dodi", 1) != std::string::npos, true);
+    EXPECT_NE(out.find("Linear model all data: "), std::string::npos);
+}
+
+TEST(InputForm, FewerThanTwoDistinctX) {
+    FormDriver d;
+    d.form.show();
+    WriteFile(d.dir.file("in.txt"), "Q\tL\r\n1\t2\r\n1\t3\r\n");
+    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    d.form.CmdFilter_Click();
+    d.form.CmdReadData_Click();
+    EXPECT_EQ(d.messages().back(), "There are less than 2 unique points");
+    EXPECT_EQ(d.dialogs.calls.back().message.icon, MessageIcon::Critical);
+    EXPECT_EQ(d.find<QLineEdit>("Text4")->text().toStdString(), "Sorting Data");
+    EXPECT_TRUE(d.find<QWidget>("Text4")->isVisible());
+    EXPECT_TRUE(d.find<QWidget>("CmdReadData")->isEnabled());
+    EXPECT_FALSE(d.find<QWidget>("cmdGraph")->isVisible());
+}
+
+TEST(InputForm, ColumnOptionRules) {
+    struct Case {
+        bool isX;
+        int column;
+        int wantX, wantY;
+        bool warned;
+    };
+    // Start: X 1, Y 2, three columns.
+    const std::vector<std::vector<Case>> sequences = {
+        {{true, 2, 2, 1, false}},
+        {{true, 3, 3, 2, false}, {false, 3, 3, 2, true}},
+        {{false, 3, 1, 3, false}, {true, 3, 3, 2, false}},
+        {{false, 1, 1, 2, true}},
+        {{true, 2, 2, 1, false}, {false, 2, 2, 1, true}},
+    };
+    for (const auto& seq : sequences) {
+        FormDriver d;
+        d.form.show();
+        WriteFile(d.dir.file("in.txt"), "A\tB\tC\r\n1\t2\t3\r\n4\t5\t6\r\n");
+        d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+        for (const auto& c : seq) {
+            const std::size_t before = d.messages().size();
+            if (c.isX)
+                d.form.optXCol_Click(c.column);
+            else
+                d.form.optYCol_Click(c.column);
+            EXPECT_EQ(d.form.XColumn(), c.wantX);
+            EXPECT_EQ(d.form.YColumn(), c.wantY);
+            const char* xNames[] = {"optXCol1", "optXCol2", "optXCol3"};
+            const char* yNames[] = {"optYCol1", "OptYCol2", "optYcol3"};
+            EXPECT_TRUE(d.find<QRadioButton>(xNames[c.wantX - 1])->isChecked());
+            EXPECT_TRUE(d.find<QRadioButton>(yNames[c.wantY - 1])->isChecked());
+            const auto m = d.messages();
+            EXPECT_EQ(m.size(), before + (c.warned ? 1 : 0));
+            if (c.warned) {
+                EXPECT_EQ(m.back(), "Cannot have two independent (X) variables please reselect.");
+            }
+        }
+    }
+}
+
+TEST(InputForm, HeadingBoxesLockTheFirstLineChoice) {
+    FormDriver d;
+    d.form.show();
+    WriteFile(d.dir.file("in.txt"), "A\tB\r\n1\t2\r\n4\t5\r\n");
+    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    d.find<QLineEdit>("Text3_1")->setText("");
+    d.form.Text3_LostFocus(1);
+    EXPECT_EQ(d.messages().back(), "Please enter a column name, it will be used in the output file.");
+    EXPECT_FALSE(d.find<QWidget>("optHeader")->isEnabled());
+    EXPECT_FALSE(d.find<QWidget>("OptData")->isEnabled());
+    EXPECT_FALSE(d.find<QWidget>("HDFrame")->isEnabled());
+}
+
+TEST(InputForm, TwoColumnFileAfterAThreeColumnFile) {
+    FormDriver d;
+    d.form.show();
+    WriteFile(d.dir.file("three.txt"), "A\tB\tC\r\n1\t2\t3\r\n1\t5\tx\r\n");
+    WriteFile(d.dir.file("two.txt"), "A\tB\r\n1\t2\r\n4\t5\r\n");
+    d.openFiles(d.dir.file("three.txt"), d.dir.file("out.txt"));
+    d.form.optXCol_Click(3);
+    d.form.CmdFilter_Click();  // fails: the user goes back to the first step
+    ASSERT_TRUE(d.find<QWidget>("CmdInputFile")->isEnabled());
+    d.openFiles(d.dir.file("two.txt"), d.dir.file("out.txt"));
+    EXPECT_FALSE(d.find<QWidget>("optXCol3")->isVisible());
+    EXPECT_EQ(d.form.XColumn(), 1);
+    EXPECT_EQ(d.form.YColumn(), 2);
+}
+
+TEST(InputForm, ExitTidiesTheErrorFile) {
+    struct Case {
+        const char* content;  // nullptr: no error file
+        bool reported;
+        bool remains;
+    };
+    const Case cases[] = {{nullptr, false, false}, {"", false, false}, {"Line: 2 x\r\n", true, true}};
+    for (const auto& c : cases) {
+        FormDriver d;
+        d.state.ErrFileName = d.dir.file("QobrErrFile0.txt");
+        if (c.content) WriteFile(d.state.ErrFileName, c.content);
+        d.dialogs.AnswerMessage(MessageAnswer::No);
+        d.form.CmdClose_Click();
+        EXPECT_EQ(d.ended, 0);
+        d.dialogs.AnswerMessage(MessageAnswer::Yes);
+        d.form.CmdClose_Click();
+        EXPECT_EQ(d.ended, 1);
+        EXPECT_EQ(d.dialogs.calls[0].message.text, "Do you wish to exit program now?");
+        EXPECT_EQ(d.dialogs.calls[0].message.title, "Exit?: ");
+        const auto m = d.messages();
+        EXPECT_EQ(m.size(), c.reported ? 3u : 2u);
+        if (c.reported) {
+            EXPECT_EQ(m.back(), "Errors occured check error file: " + d.state.ErrFileName);
+        }
+        EXPECT_EQ(std::filesystem::exists(d.state.ErrFileName), c.remains);
+    }
+}
+
+}  // namespace
+}  // namespace vorlant
