@@ -1,6 +1,7 @@
 #include "app/batch_model.h"
 
 #include <array>
+#include <optional>
 
 #include "analysis/number_text.h"
 #include "analysis/one_line_report.h"
@@ -75,8 +76,8 @@ int Segments(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const S
     const std::int16_t k = *o.segments;
     ChooseNumSegments(s, g, k);
     if (o.evenInterval) UseEvenInterval(s, g);
-    for (std::int32_t a = 1; a < k; ++a) {
-        if (o.evenInterval) break;
+    // Typed maxima, checked and snapped one after the other as the input boxes do.
+    for (std::int32_t a = 1; a < k && !o.evenInterval; ++a) {
         const BoundRange range = AdjoiningMaximumRange(s, g, a);
         const BoundCheck check = ValidateBound(o.breaks[static_cast<std::size_t>(a - 1)], range.maximum,
                                                range.minimum);

@@ -1,12 +1,22 @@
 // Vorlant, the desktop program: one analysis state for the run, the input
 // window first, the graph window after it.
 #include <QApplication>
+#include <QScreen>
 #include <memory>
 
 #include "analysis/state.h"
 #include "forms/graph_form.h"
 #include "forms/input_form.h"
 #include "platform/qt_dialogs.h"
+
+namespace {
+
+void CentreOnScreen(QWidget& w) {
+    if (const QScreen* screen = w.screen())
+        w.move(screen->availableGeometry().center() - w.rect().center());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -21,6 +31,7 @@ int main(int argc, char** argv) {
     auto openGraph = [&] {
         graph = std::make_unique<vorlant::VorlantForm2>(state, graphDialogs, endProgram);
         graphDialogs.setParentWidget(graph.get());
+        CentreOnScreen(*graph);
         graph->show();
         graph->Form_Load();
     };
@@ -28,6 +39,7 @@ int main(int argc, char** argv) {
     vorlant::QtDialogs inputDialogs(nullptr);
     vorlant::VorlantForm1 input(state, inputDialogs, openGraph, endProgram);
     inputDialogs.setParentWidget(&input);
+    CentreOnScreen(input);
     input.show();
     return QApplication::exec();
 }

@@ -134,20 +134,22 @@ void VorlantForm2::BuildControls() {
         {"X-Ties:", ""},
         {"PRESS", "NonParametric PRediction Error Sum of Squares (NPPRESS)"},
     };
+    int row = 0;
     for (int i = 0; i < 13; ++i) {
         auto* label = MakeLabel(panel, ("LabelText" + std::to_string(i + 1)).c_str(), boxes[i].label);
         Text_[i] = MakeReadOnlyBox(panel, ("Text" + std::to_string(i + 1)).c_str(), "", boxes[i].tip);
         if (i == 9 || i == 10) label->setToolTip(boxes[i].tip);
         if (i == 6) {
+            // The equation is long: its box takes the whole width under its label.
             QFont f = Text_[i]->font();
             f.setPointSize(8);
             Text_[i]->setFont(f);
-            grid->addWidget(label, i, 0, 1, 2);
-            grid->addWidget(Text_[i], 13, 0, 1, 2);
+            grid->addWidget(label, row++, 0, 1, 2);
+            grid->addWidget(Text_[i], row++, 0, 1, 2);
             continue;
         }
-        grid->addWidget(label, i, 0);
-        grid->addWidget(Text_[i], i, 1);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(Text_[i], row++, 1);
     }
     left->addWidget(panel);
 

@@ -231,7 +231,7 @@ void VorlantForm1::BuildControls() {
     }
     optXCol_[2]->setVisible(false);
     optYCol_[2]->setVisible(false);
-    resize(980, 640);
+    resize(980, 540);
 }
 
 void VorlantForm1::Show(const Message& m) { dialogs_.MessageBox(m); }

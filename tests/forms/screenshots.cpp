@@ -1,0 +1,52 @@
+// Makes the screenshots of the user guide: drives both windows through the
+// input pipeline on the bundled sample and saves what they show.
+// usage: vorlant_screenshots SAMPLE OUTPUT_FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+
+#include "forms/graph_form.h"
+#include "forms/input_form.h"
+#include "graph/chart_views.h"
+#include "platform/scripted_dialogs.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) return 2;
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    const QString work = QDir::temp().filePath("vorlant-screenshots");
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    const QString input = QDir(work).filePath("QobrInputData.txt");
+    QFile::copy(QString::fromLocal8Bit(argv[1]), input);
+
+    vorlant::AnalysisState state;
+    vorlant::ScriptedDialogs dialogs;
+    vorlant::ScriptedDialogs graphDialogs;
+    std::unique_ptr<vorlant::VorlantForm2> graph;
+    vorlant::VorlantForm1 form(
+        state, dialogs,
+        [&] {
+            graph = std::make_unique<vorlant::VorlantForm2>(state, graphDialogs, [] {});
+            graph->resize(1280, 800);
+            graph->show();
+            graph->Form_Load();
+        },
+        [] {});
+    form.show();
+    dialogs.AnswerFile(input.toStdString());
+    dialogs.AnswerFile(QDir(work).filePath("QobrDatFile0.txt").toStdString());
+    form.CmdInputFile_Click();
+    form.CmdFilter_Click();
+    form.CmdReadData_Click();
+    QApplication::processEvents();
+    form.grab().save(out + "/input-window.png");
+    form.cmdGraph_Click();
+    QApplication::processEvents();
+    graph->grab().save(out + "/graph-window.png");
+    graph->optPlot_Click(vorlant::kViewResidualsVsX);
+    QApplication::processEvents();
+    graph->grab().save(out + "/graph-window-residuals.png");
+    return 0;
+}
