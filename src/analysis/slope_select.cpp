@@ -1,0 +1,977 @@
+#include "analysis/slope_select.h"
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <numeric>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+// How the search works. With the points in X order, a pair (i, j), x_i < x_j,
+// has slope below theta exactly when r_i > r_j for r = y - theta * x, so the
+// number of slopes below theta is the number of inversions of r, counted by a
+// merge sort. The inversions met while merge-sorting by r at theta_b a
+// sequence already sorted by r at theta_a are the pairs with slope in
+// [theta_a, theta_b): they come as runs of the left half, so they can be
+// counted, listed or sampled at the cost of the sort.
+//
+// Slopes are float(double(dy) / double(dx)). The test "float slope < v" is
+// "exact slope < M" for one real M between float(v)'s predecessor and v when
+// every difference of two X (and of two Y) values is exact in double, which
+// holds unless the values span more than 2^28 in magnitude. Otherwise the
+// rounding of the differences blurs the cut: pairs with exact slopes in a
+// band of relative width 2^-48 around it are listed and tested one by one.
+//
+// Selection narrows a half-open interval of float values [a, b) holding the
+// wanted rank: sample about N slopes from it, take sample order statistics
+// around the rank's expected place as new bounds, count the slopes below each
+// bound exactly, and list the slopes once few enough remain. A bound is kept
+// as its float value, so a rank inside a block of equal slopes ends as the
+// interval [v, next float after v), whose answer is v.
+
+namespace vorlant {
+namespace {
+
+constexpr double kTwo128 = 0x1p128;
+
+// An exact slope threshold t + h (h a power of two or zero), or -inf / +inf.
+struct Cut {
+    double t = 0.0;
+    double h = 0.0;
+    int inf = 0;
+};
+
+// "Float slope below v" for a float v; special -1 is below every slope,
+// special +1 above every finite one.
+struct Bound {
+    float v = 0.0f;
+    int special = 0;
+    Cut lo;  // exact slope < lo  =>  float slope < v
+    Cut hi;  // exact slope >= hi =>  float slope >= v
+};
+
+Bound Bottom() {
+    Bound b;
+    b.v = -std::numeric_limits<float>::infinity();
+    b.special = -1;
+    b.lo.inf = b.hi.inf = -1;
+    return b;
+}
+
+Bound Top() {
+    Bound b;
+    b.v = std::numeric_limits<float>::infinity();
+    b.special = 1;
+    b.lo.inf = b.hi.inf = 1;
+    return b;
+}
+
+struct Item {
+    double r;   // y - t * x, rounded
+    float e;    // bound on twice the error of r
+    std::uint32_t id;
+};
+
+inline void TwoSum(double a, double b, double& s, double& err) {
+    s = a + b;
+    const double bb = s - a;
+    err = (a - (s - bb)) + (b - bb);
+}
+
+// Sign of the exact sum of n doubles (n <= 8), by growing a nonoverlapping
+// expansion: its largest nonzero component carries the sign.
+int SignOfSum(const double* terms, int n) {
+    double e[8];
+    int len = 0;
+    for (int k = 0; k < n; ++k) {
+        double q = terms[k];
+        if (q == 0.0) continue;
+        for (int i = 0; i < len; ++i) {
+            double s = 0.0;
+            double err = 0.0;
+            TwoSum(q, e[i], s, err);
+            e[i] = err;
+            q = s;
+        }
+        e[len++] = q;
+    }
+    for (int i = len - 1; i >= 0; --i) {
+        if (e[i] != 0.0) return e[i] > 0.0 ? 1 : -1;
+    }
+    return 0;
+}
+
+float RoundUpToFloat(double e) {
+    if (!(e <= static_cast<double>(FLT_MAX))) return std::numeric_limits<float>::infinity();
+    float f = static_cast<float>(e);
+    if (static_cast<double>(f) < e) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+// Total order on slope values: -0 before +0.
+inline bool TotalLess(float a, float b) {
+    return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+}
+
+float NextUp(float v) { return std::nextafter(v, std::numeric_limits<float>::infinity()); }
+
+struct NullVisitor {
+    void Block(const Item*, std::size_t, const Item&) {}
+};
+
+using Perm = std::vector<std::uint32_t>;
+
+struct Scratch {
+    std::vector<Item> a;
+    std::vector<Item> b;
+    std::mt19937_64 rng;
+};
+
+}  // namespace
+
+struct SlopeSelector::Impl {
+    std::size_t n = 0;
+    std::vector<float> xs;             // points in (x, y) order
+    std::vector<float> ys;
+    std::vector<std::uint32_t> orig;   // row of each point in the input
+    std::vector<std::uint32_t> group;  // index of each point's equal-X group
+    std::int64_t total = 0;
+    std::int64_t ties = 0;
+    std::int64_t real = 0;
+    std::int64_t tiesUp = 0;    // +1E7 values
+    std::int64_t tiesDown = 0;  // -1E7 values
+    TieState tieState = TieState::None;
+    bool exactDiffs = true;
+    std::int64_t listLimit = 0;
+    std::int64_t sampleSize = 0;
+    SlopeSelectOptions options;
+    int overflowState = -1;
+
+    std::mutex zeroMutex;
+    std::int64_t negZeros = -1;
+
+    // ---- setup ----
+
+    void Init(std::span<const float> x, std::span<const float> y) {
+        n = std::min(x.size(), y.size());
+        Perm order(n);
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
+        });
+        xs.resize(n);
+        ys.resize(n);
+        orig = order;
+        group.resize(n);
+        std::uint32_t g = 0;
+        std::int64_t run = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            xs[k] = x[order[k]];
+            ys[k] = y[order[k]];
+            if (k > 0 && xs[k] != xs[k - 1]) {
+                ties += run * (run - 1) / 2;
+                run = 0;
+                ++g;
+            }
+            ++run;
+            group[k] = g;
+        }
+        ties += run * (run - 1) / 2;
+        const auto nn = static_cast<std::int64_t>(n);
+        total = nn * (nn - 1) / 2;
+        real = total - ties;
+        tiesUp = (ties + 1) / 2;
+        tiesDown = ties / 2;
+        tieState = ties == 0 ? TieState::None : (ties % 2 == 1 ? TieState::Odd : TieState::Even);
+        exactDiffs = ExactDifferences(xs) && ExactDifferences(ys);
+        listLimit = options.listLimit > 0 ? options.listLimit : std::max<std::int64_t>(65536, 4 * nn);
+        sampleSize = options.sampleSize > 0 ? options.sampleSize
+                                            : std::clamp<std::int64_t>(2 * nn, 4096, 1 << 23);
+    }
+
+    // Differences of any two of these floats are exact in double when their
+    // ulps are at most 2^28 apart (the difference then needs <= 53 bits).
+    static bool ExactDifferences(const std::vector<float>& v) {
+        int lo = std::numeric_limits<int>::max();
+        int hi = std::numeric_limits<int>::min();
+        for (float f : v) {
+            if (f == 0.0f) continue;
+            const int e = std::max(std::ilogb(f), FLT_MIN_EXP - 1) - (FLT_MANT_DIG - 1);
+            lo = std::min(lo, e);
+            hi = std::max(hi, e);
+        }
+        return lo > hi || hi - lo <= 28;
+    }
+
+    Bound MakeBound(float v) const {
+        const float pf = std::nextafter(v, -std::numeric_limits<float>::infinity());
+        const double pd = std::isinf(pf) ? -kTwo128 : static_cast<double>(pf);
+        const double vd = std::isinf(v) ? kTwo128 : static_cast<double>(v);
+        const double t = (pd + vd) * 0.5;  // exact: two adjacent floats
+        // A quotient exactly at t rounds to whichever of the two is even.
+        const bool tieToV = (std::bit_cast<std::uint32_t>(v) & 1u) == 0;
+        Bound b;
+        b.v = v;
+        if (exactDiffs) {
+            // float(q) < v  <=>  q < t (tie to v) or q <= t; q = round(dy/dx)
+            // and t is even in double, so this is dy/dx against the midpoint
+            // of t and its double neighbour, which no exact slope equals.
+            const double nb = tieToV ? std::nextafter(t, -HUGE_VAL) : std::nextafter(t, HUGE_VAL);
+            b.lo.t = b.hi.t = t;
+            b.lo.h = b.hi.h = (nb - t) * 0.5;
+        } else {
+            const double w = std::fabs(t) * 0x1p-48;
+            b.lo.t = t - w;
+            b.hi.t = t + w;
+        }
+        return b;
+    }
+
+    float Canonical(float v) const { return v == 0.0f ? 0.0f : v; }
+
+    // The slope of two points exactly as the literal list has it: PairSlope
+    // with the earlier row first.
+    float PairValue(std::uint32_t u, std::uint32_t w) const {
+        if (orig[u] < orig[w]) return PairSlope(xs[u], ys[u], xs[w], ys[w]);
+        return PairSlope(xs[w], ys[w], xs[u], ys[u]);
+    }
+
+    std::int64_t TiesBelow(const Bound& b) const {
+        if (b.special < 0) return 0;
+        if (b.special > 0) return ties;
+        return (-kTieSlope < b.v ? tiesDown : 0) + (kTieSlope < b.v ? tiesUp : 0);
+    }
+
+    // ---- key order at a cut ----
+
+    bool ExactLess(std::uint32_t a, std::uint32_t b, const Cut& c) const {
+        const float xa = xs[a];
+        const float xb = xs[b];
+        if (c.inf != 0) {
+            if (xa != xb) return c.inf > 0 ? xa > xb : xa < xb;
+            return ys[a] < ys[b];
+        }
+        if (xa == xb) return ys[a] < ys[b];
+        if (exactDiffs) {
+            const double dy = static_cast<double>(ys[a]) - static_cast<double>(ys[b]);
+            const double dx = static_cast<double>(xa) - static_cast<double>(xb);
+            const double p = c.t * dx;
+            const double terms[4] = {dy, -p, -std::fma(c.t, dx, -p), -(c.h * dx)};
+            return SignOfSum(terms, 4) < 0;
+        }
+        const double dxa = xa;
+        const double dxb = xb;
+        const double pa = c.t * dxa;
+        const double pb = c.t * dxb;
+        const double terms[8] = {static_cast<double>(ys[a]), -static_cast<double>(ys[b]), -pa,
+                                 -std::fma(c.t, dxa, -pa), pb, std::fma(c.t, dxb, -pb),
+                                 -(c.h * dxa), c.h * dxb};
+        return SignOfSum(terms, 8) < 0;
+    }
+
+    inline bool Less(const Item& A, const Item& B, const Cut& c) const {
+        const double d = A.r - B.r;
+        const double s = static_cast<double>(A.e) + static_cast<double>(B.e);
+        if (d < -s) return true;
+        if (d > s) return false;
+        return ExactLess(A.id, B.id, c);
+    }
+
+    void BuildItems(const Cut& c, const Perm& perm, Item* it) const {
+        const std::size_t m = perm.size();
+        if (c.inf != 0) {
+            for (std::size_t k = 0; k < m; ++k) {
+                const std::uint32_t id = perm[k];
+                const double x = xs[id];
+                it[k] = Item{c.inf > 0 ? -x : x, 0.0f, id};
+            }
+            return;
+        }
+        for (std::size_t k = 0; k < m; ++k) {
+            const std::uint32_t id = perm[k];
+            const double tx = c.t * static_cast<double>(xs[id]);
+            const double r = static_cast<double>(ys[id]) - tx;
+            // Rounding of t*x and of the subtraction, and the dropped h*x, are
+            // each within 2^-53 of |r| or |t*x|; e is 4 times more.
+            const double e = (std::fabs(r) + 2.0 * std::fabs(tx)) * 0x1p-50;
+            it[k] = Item{r, RoundUpToFloat(e), id};
+        }
+    }
+
+    // Stable sort of `in` by key at c; returns the number of inversions and
+    // shows each run of them to the visitor as (left elements, right element).
+    template <typename Visitor>
+    std::int64_t Pass(const Cut& c, const Perm& in, Perm* out, Visitor& vis, Scratch& sc) const {
+        const std::size_t m = in.size();
+        sc.a.resize(m);
+        sc.b.resize(m);
+        Item* src = sc.a.data();
+        Item* dst = sc.b.data();
+        BuildItems(c, in, src);
+        std::int64_t inv = 0;
+        constexpr std::size_t kRun = 24;
+        for (std::size_t lo = 0; lo < m; lo += kRun) {
+            const std::size_t hi = std::min(m, lo + kRun);
+            for (std::size_t k = lo + 1; k < hi; ++k) {
+                const Item w = src[k];
+                std::size_t q = k;
+                while (q > lo && Less(w, src[q - 1], c)) --q;
+                if (q < k) {
+                    vis.Block(src + q, k - q, w);
+                    inv += static_cast<std::int64_t>(k - q);
+                    std::memmove(src + q + 1, src + q, (k - q) * sizeof(Item));
+                    src[q] = w;
+                }
+            }
+        }
+        for (std::size_t width = kRun; width < m; width *= 2) {
+            for (std::size_t lo = 0; lo < m; lo += 2 * width) {
+                const std::size_t mid = std::min(m, lo + width);
+                const std::size_t hi = std::min(m, lo + 2 * width);
+                std::size_t i = lo;
+                std::size_t j = mid;
+                std::size_t k = lo;
+                while (i < mid && j < hi) {
+                    if (Less(src[j], src[i], c)) {
+                        vis.Block(src + i, mid - i, src[j]);
+                        inv += static_cast<std::int64_t>(mid - i);
+                        dst[k++] = src[j++];
+                    } else {
+                        dst[k++] = src[i++];
+                    }
+                }
+                while (i < mid) dst[k++] = src[i++];
+                while (j < hi) dst[k++] = src[j++];
+            }
+            std::swap(src, dst);
+        }
+        if (out != nullptr) {
+            out->resize(m);
+            for (std::size_t k = 0; k < m; ++k) (*out)[k] = src[k].id;
+        }
+        return inv;
+    }
+
+    // ---- listing and sampling the slopes met in a pass ----
+
+    struct Collector {
+        const Impl* im = nullptr;
+        Bound a;
+        Bound b;
+        bool listing = false;
+        std::int64_t limit = 0;
+        std::vector<float> list;
+        bool sampling = false;
+        double p = 1.0;
+        std::vector<float> sample;
+        std::int64_t seen = 0;
+        std::int64_t next = 0;
+        std::mt19937_64* rng = nullptr;
+
+        bool In(float v) const {
+            return (a.special < 0 || !(v < a.v)) && (b.special > 0 || v < b.v);
+        }
+        double Uniform() { return static_cast<double>(((*rng)() >> 11) + 1) * 0x1p-53; }
+        std::int64_t Gap() {
+            if (p >= 1.0) return 1;
+            const double g = std::floor(std::log(Uniform()) / std::log1p(-p)) + 1.0;
+            return g < 0x1p62 ? static_cast<std::int64_t>(g) : (std::int64_t{1} << 62);
+        }
+        void Start() { next = sampling ? Gap() - 1 : std::numeric_limits<std::int64_t>::max(); }
+
+        void Block(const Item* left, std::size_t len, const Item& right) {
+            const auto l = static_cast<std::int64_t>(len);
+            if (listing) {
+                if (seen + l > limit) {
+                    listing = false;
+                    std::vector<float>().swap(list);
+                } else {
+                    for (std::size_t i = 0; i < len; ++i) {
+                        const float v = im->PairValue(left[i].id, right.id);
+                        if (In(v)) list.push_back(v);
+                    }
+                }
+            }
+            while (next < seen + l) {
+                const float v = im->PairValue(left[next - seen].id, right.id);
+                if (In(v)) sample.push_back(v);
+                next += Gap();
+            }
+            seen += l;
+        }
+        // One pair from the band around a blurred cut.
+        void Single(float v) {
+            if (!In(v)) return;
+            if (listing) {
+                if (++seen > limit) {
+                    listing = false;
+                    std::vector<float>().swap(list);
+                } else {
+                    list.push_back(v);
+                }
+            }
+            if (sampling && Uniform() <= p) sample.push_back(v);
+        }
+    };
+
+    struct BandVisitor {
+        const Impl* im;
+        float v;
+        std::int64_t below = 0;
+        Collector* col;
+        void Block(const Item* left, std::size_t len, const Item& right) {
+            for (std::size_t i = 0; i < len; ++i) {
+                const float s = im->PairValue(left[i].id, right.id);
+                if (s < v) {
+                    ++below;
+                    if (col != nullptr) col->Single(s);
+                }
+            }
+        }
+    };
+
+    struct Step {
+        Perm perm;           // sorted at bound.lo
+        std::int64_t E = 0;  // exact slopes below bound.lo
+        std::int64_t C = 0;  // float slopes below bound.v (tie values not included)
+    };
+
+    // From a sequence sorted at a bound with E exact slopes below its cut,
+    // to bound b. The collector sees the pairs in between.
+    Step Advance(const Perm& from, std::int64_t fromE, const Bound& b, Collector* col,
+                 Scratch& sc) const {
+        Step s;
+        std::int64_t inv = 0;
+        if (col != nullptr) {
+            inv = Pass(b.lo, from, &s.perm, *col, sc);
+        } else {
+            NullVisitor nv;
+            inv = Pass(b.lo, from, &s.perm, nv, sc);
+        }
+        s.E = fromE + inv;
+        s.C = s.E;
+        if (!exactDiffs && b.special == 0) {
+            BandVisitor band{this, b.v, 0, col};
+            Pass(b.hi, s.perm, nullptr, band, sc);
+            s.C += band.below;
+        }
+        return s;
+    }
+
+    Perm Identity() const {
+        Perm p(n);
+        std::iota(p.begin(), p.end(), 0u);
+        return p;
+    }
+
+    // ---- overflow ----
+
+    bool ComputeOverflow() {
+        if (real == 0) return false;
+        // The steepest slopes join neighbouring X groups: a slope across
+        // several groups is a weighted mean of the slopes between them.
+        bool near = false;
+        std::size_t g0 = 0;
+        float lo0 = ys[0];
+        float hi0 = ys[0];
+        for (std::size_t k = 1; k <= n && !near; ++k) {
+            if (k < n && xs[k] == xs[g0]) {
+                lo0 = std::min(lo0, ys[k]);
+                hi0 = std::max(hi0, ys[k]);
+                continue;
+            }
+            if (k == n) break;
+            std::size_t e = k;
+            float lo1 = ys[k];
+            float hi1 = ys[k];
+            while (e + 1 < n && xs[e + 1] == xs[k]) {
+                ++e;
+                lo1 = std::min(lo1, ys[e]);
+                hi1 = std::max(hi1, ys[e]);
+            }
+            const double dx = static_cast<double>(xs[k]) - static_cast<double>(xs[g0]);
+            const double up = (static_cast<double>(hi1) - static_cast<double>(lo0)) / dx;
+            const double down = (static_cast<double>(lo1) - static_cast<double>(hi0)) / dx;
+            // Rounding moves a quotient by far less than this margin.
+            if (std::fabs(up) >= 3.0e38 || std::fabs(down) >= 3.0e38) near = true;
+            g0 = k;
+            lo0 = lo1;
+            hi0 = hi1;
+            k = e;
+        }
+        if (!near) return false;
+        Scratch sc;
+        const Perm id = Identity();
+        if (Advance(id, 0, MakeBound(std::numeric_limits<float>::infinity()), nullptr, sc).C < real)
+            return true;
+        return Advance(id, 0, MakeBound(-FLT_MAX), nullptr, sc).C > 0;
+    }
+
+    // ---- zero slopes ----
+
+    // Real pairs whose slope is -0.
+    std::int64_t NegativeZeros() {
+        std::lock_guard<std::mutex> lock(zeroMutex);
+        if (negZeros >= 0) return negZeros;
+        Scratch sc;
+        const Perm id = Identity();
+        // Negative quotients too small for a float: below 0 less below float 0.
+        NullVisitor nv;
+        const std::int64_t negative = Pass(Cut{}, id, nullptr, nv, sc);
+        const std::int64_t belowZero = Advance(id, 0, MakeBound(0.0f), nullptr, sc).C;
+        std::int64_t count = negative - belowZero;
+
+        // Equal Y: 0 / dx takes its sign from dx and from the signs of the two
+        // zeros, in row order.
+        Perm byY(n);
+        std::iota(byY.begin(), byY.end(), 0u);
+        std::sort(byY.begin(), byY.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return ys[a] < ys[b] || (ys[a] == ys[b] && orig[a] < orig[b]);
+        });
+        const std::size_t groups = n == 0 ? 0 : group[n - 1] + 1;
+        std::vector<std::int64_t> plus(groups + 1, 0);   // Y not -0
+        std::vector<std::int64_t> minus(groups + 1, 0);  // Y == -0
+        auto add = [](std::vector<std::int64_t>& f, std::size_t i, std::int64_t d) {
+            for (++i; i < f.size(); i += i & (~i + 1)) f[i] += d;
+        };
+        auto upTo = [](const std::vector<std::int64_t>& f, std::size_t i) {  // groups < i
+            std::int64_t s = 0;
+            for (; i > 0; i -= i & (~i + 1)) s += f[i];
+            return s;
+        };
+        std::size_t s0 = 0;
+        while (s0 < n) {
+            std::size_t s1 = s0;
+            while (s1 < n && ys[byY[s1]] == ys[byY[s0]]) ++s1;
+            std::int64_t inPlus = 0;
+            std::int64_t inMinus = 0;
+            for (std::size_t k = s0; k < s1; ++k) {
+                const std::uint32_t l = byY[k];
+                const std::size_t g = group[l];
+                const bool negZero = ys[l] == 0.0f && std::signbit(ys[l]);
+                const std::int64_t plusGreater = inPlus - upTo(plus, g + 1);
+                const std::int64_t minusGreater = inMinus - upTo(minus, g + 1);
+                if (negZero) {
+                    // -0 - (+0) = -0: negative over a positive dx; -0 - (-0) = +0.
+                    count += upTo(plus, g) + minusGreater;
+                    add(minus, g, 1);
+                    ++inMinus;
+                } else {
+                    count += plusGreater + minusGreater;
+                    add(plus, g, 1);
+                    ++inPlus;
+                }
+            }
+            for (std::size_t k = s0; k < s1; ++k) {
+                const std::uint32_t l = byY[k];
+                const bool negZero = ys[l] == 0.0f && std::signbit(ys[l]);
+                add(negZero ? minus : plus, group[l], -1);
+            }
+            s0 = s1;
+        }
+        negZeros = count;
+        return count;
+    }
+
+    // Answer for a rank `within` (1-based) in the block of slopes equal to v.
+    float BlockValue(float v, std::int64_t within) {
+        if (v != 0.0f) return v;
+        return within <= NegativeZeros() ? -0.0f : 0.0f;
+    }
+
+    // ---- selection ----
+
+    struct Job {
+        std::vector<std::size_t> slots;  // into ranks / results
+        Bound a;
+        Perm permA;
+        std::int64_t Ea = 0;
+        std::int64_t Ca = 0;
+        Bound b;
+        bool bKnown = false;
+        std::int64_t Cb = 0;
+        double estimate = 0.0;  // slopes in [a, b) when b's count is unknown
+        Bound outer;            // a bound above b with a known count
+        std::int64_t Couter = 0;
+    };
+
+    struct Run {
+        std::span<const std::int64_t> ranks;
+        std::vector<float>* results;
+    };
+
+    std::int64_t Total(const Bound& b, std::int64_t C) const { return C + TiesBelow(b); }
+
+    void AddTies(const Bound& a, const Bound& b, double p, std::vector<float>& out,
+                 std::mt19937_64& rng, bool all) const {
+        auto inBand = [&](float v) {
+            return (a.special < 0 || !(v < a.v)) && (b.special > 0 || v < b.v);
+        };
+        for (const auto& [value, count] : {std::pair{-kTieSlope, tiesDown}, std::pair{kTieSlope, tiesUp}}) {
+            if (count == 0 || !inBand(value)) continue;
+            std::int64_t k = count;
+            if (!all) {
+                const double want = p * static_cast<double>(count);
+                k = static_cast<std::int64_t>(want);
+                if (std::uniform_real_distribution<double>(0.0, 1.0)(rng) < want - static_cast<double>(k)) ++k;
+            }
+            out.insert(out.end(), static_cast<std::size_t>(k), value);
+        }
+    }
+
+    void PickFromList(std::vector<float>& list, const Job& job, std::int64_t totalA, const Run& run) const {
+        for (std::size_t s : job.slots) {
+            const std::int64_t idx = run.ranks[s] - totalA - 1;
+            if (idx < 0 || idx >= static_cast<std::int64_t>(list.size()))
+                throw std::logic_error("slope selection: rank outside the listed slopes");
+        }
+        std::vector<std::pair<std::int64_t, std::size_t>> want;
+        for (std::size_t s : job.slots) want.emplace_back(run.ranks[s] - totalA - 1, s);
+        std::sort(want.begin(), want.end());
+        auto begin = list.begin();
+        for (const auto& [idx, slot] : want) {
+            const auto it = list.begin() + idx;
+            if (it >= begin) {
+                std::nth_element(begin, it, list.end(), TotalLess);
+                begin = it + 1;
+            }
+            (*run.results)[slot] = *it;
+        }
+    }
+
+    // New jobs from a sample of the slopes in [a, b), which hold `count`
+    // slopes (tie values included) sampled at rate p.
+    void Narrow(Job& job, std::vector<float>& sample, double p, std::int64_t count,
+                std::int64_t totalA, const Run& run, Scratch& sc, std::vector<Job>& out) {
+        const auto s = static_cast<std::int64_t>(sample.size());
+        std::sort(job.slots.begin(), job.slots.end(),
+                  [&](std::size_t l, std::size_t r) { return run.ranks[l] < run.ranks[r]; });
+        struct Group {
+            std::vector<std::size_t> slots;
+            std::int64_t il;
+            std::int64_t ih;
+        };
+        std::vector<Group> groups;
+        for (std::size_t slot : job.slots) {
+            const double f = (static_cast<double>(run.ranks[slot] - totalA) - 0.5) / static_cast<double>(count);
+            const double pos = f * static_cast<double>(s);
+            const double spread = 2.5 * std::sqrt(static_cast<double>(s) * f * (1.0 - f)) + 1.0;
+            const auto il = static_cast<std::int64_t>(std::floor(pos - spread));
+            const auto ih = static_cast<std::int64_t>(std::ceil(pos + spread));
+            if (!groups.empty() && il <= groups.back().ih) {
+                groups.back().slots.push_back(slot);
+                groups.back().ih = std::max(groups.back().ih, ih);
+            } else {
+                groups.push_back(Group{{slot}, il, ih});
+            }
+        }
+        // Sample order statistics in ascending order, each nth_element on
+        // what is left above the previous one.
+        std::vector<std::int64_t> need;
+        for (const auto& g : groups) {
+            if (g.il >= 0 && g.il < s) need.push_back(g.il);
+            if (g.ih >= 0 && g.ih < s) need.push_back(g.ih);
+        }
+        std::sort(need.begin(), need.end());
+        need.erase(std::unique(need.begin(), need.end()), need.end());
+        auto begin = sample.begin();
+        for (std::int64_t k : need) {
+            std::nth_element(begin, sample.begin() + k, sample.end(), TotalLess);
+            begin = sample.begin() + k + 1;
+        }
+        // Read every bound before the sample is reordered again below.
+        struct Proposal {
+            bool hasA = false;
+            bool hasB = false;
+            float va = 0.0f;
+            float vb = 0.0f;
+        };
+        std::vector<Proposal> props(groups.size());
+        for (std::size_t k = 0; k < groups.size(); ++k) {
+            const auto& g = groups[k];
+            if (g.il >= 0 && g.il < s) {
+                props[k].hasA = true;
+                props[k].va = Canonical(sample[static_cast<std::size_t>(g.il)]);
+            }
+            if (g.ih >= 0 && g.ih < s) {
+                props[k].hasB = true;
+                props[k].vb = sample[static_cast<std::size_t>(g.ih)];
+            }
+        }
+        for (std::size_t k = 0; k < groups.size(); ++k) {
+            auto& g = groups[k];
+            Bound na = job.a;
+            bool newA = false;
+            if (props[k].hasA && (job.a.special < 0 || props[k].va > job.a.v)) {
+                na = MakeBound(props[k].va);
+                newA = true;
+            }
+            Bound nb = job.b;
+            bool newB = false;
+            if (props[k].hasB) {
+                const float up = NextUp(props[k].vb);
+                if (job.b.special > 0 || up < job.b.v) {
+                    nb = std::isinf(up) ? Top() : MakeBound(up);
+                    newB = true;
+                }
+            }
+            if (!newA && !newB && s > 0) {
+                // No narrowing from the quantiles (a rank at the edge of a
+                // block of equal slopes): split at the sample median.
+                std::nth_element(sample.begin(), sample.begin() + s / 2, sample.end(), TotalLess);
+                float v = Canonical(sample[static_cast<std::size_t>(s / 2)]);
+                if (job.a.special == 0 && !(v > job.a.v)) v = NextUp(v);
+                if (job.b.special > 0 || v < job.b.v) {
+                    na = MakeBound(v);
+                    newA = true;
+                }
+            }
+            Job child;
+            child.slots = g.slots;
+            child.outer = job.bKnown ? job.b : job.outer;
+            child.Couter = job.bKnown ? job.Cb : job.Couter;
+            if (newB) {
+                child.b = nb;
+                child.bKnown = false;
+                child.estimate = std::max(1.0, static_cast<double>(std::min(g.ih, s) - std::max<std::int64_t>(g.il, 0)) / p);
+            } else {
+                child.b = job.b;
+                child.bKnown = job.bKnown;
+                child.Cb = job.Cb;
+                child.estimate = static_cast<double>(count);
+            }
+            if (!newA) {
+                child.a = job.a;
+                child.permA = job.permA;
+                child.Ea = job.Ea;
+                child.Ca = job.Ca;
+                out.push_back(std::move(child));
+                continue;
+            }
+            Step st = Advance(job.permA, job.Ea, na, nullptr, sc);
+            const std::int64_t totalNa = Total(na, st.C);
+            Job low;
+            std::vector<std::size_t> keep;
+            for (std::size_t slot : child.slots) {
+                (run.ranks[slot] <= totalNa ? low.slots : keep).push_back(slot);
+            }
+            if (!low.slots.empty()) {
+                // The new lower bound came out above the rank: [a, na).
+                low.a = job.a;
+                low.permA = job.permA;
+                low.Ea = job.Ea;
+                low.Ca = job.Ca;
+                low.b = na;
+                low.bKnown = true;
+                low.Cb = st.C;
+                low.outer = na;
+                low.Couter = st.C;
+                out.push_back(std::move(low));
+            }
+            if (keep.empty()) continue;
+            child.slots = std::move(keep);
+            child.a = na;
+            child.permA = std::move(st.perm);
+            child.Ea = st.E;
+            child.Ca = st.C;
+            out.push_back(std::move(child));
+        }
+    }
+
+    void Process(Job job, const Run& run, Scratch& sc, std::vector<Job>& out) {
+        for (int attempt = 0;; ++attempt) {
+            const std::int64_t totalA = Total(job.a, job.Ca);
+            if (job.bKnown && job.a.special == 0 &&
+                NextUp(job.a.v) == (job.b.special > 0 ? std::numeric_limits<float>::infinity() : job.b.v)) {
+                for (std::size_t slot : job.slots)
+                    (*run.results)[slot] = BlockValue(job.a.v, run.ranks[slot] - totalA);
+                return;
+            }
+            const double expect = job.bKnown ? static_cast<double>(Total(job.b, job.Cb) - totalA) : job.estimate;
+            Collector col;
+            col.im = this;
+            col.a = job.a;
+            col.b = job.b;
+            col.listing = true;
+            col.limit = listLimit;
+            // A known small count is listed; should the listing still stop
+            // (pairs just below a blurred cut are met too), sample instead.
+            col.sampling = !(job.bKnown && expect <= static_cast<double>(listLimit) && attempt == 0);
+            col.p = std::min(1.0, static_cast<double>(sampleSize) / std::max(1.0, expect));
+            col.rng = &sc.rng;
+            col.Start();
+            Step sb = Advance(job.permA, job.Ea, job.b, &col, sc);
+            job.bKnown = true;
+            job.Cb = sb.C;
+            const std::int64_t totalB = Total(job.b, sb.C);
+            std::vector<std::size_t> above;
+            std::vector<std::size_t> inside;
+            for (std::size_t slot : job.slots) (run.ranks[slot] > totalB ? above : inside).push_back(slot);
+            if (!above.empty()) {
+                // The upper bound came out below the rank: [b, outer).
+                Job hi;
+                hi.slots = std::move(above);
+                hi.a = job.b;
+                if (inside.empty()) {
+                    hi.permA = std::move(sb.perm);
+                } else {
+                    hi.permA = sb.perm;
+                }
+                hi.Ea = sb.E;
+                hi.Ca = sb.C;
+                hi.b = job.outer;
+                hi.bKnown = true;
+                hi.Cb = job.Couter;
+                hi.outer = job.outer;
+                hi.Couter = job.Couter;
+                out.push_back(std::move(hi));
+            }
+            if (inside.empty()) return;
+            job.slots = std::move(inside);
+            job.outer = job.b;
+            job.Couter = job.Cb;
+            const std::int64_t count = totalB - totalA;
+            if (col.listing && count <= listLimit) {
+                AddTies(job.a, job.b, 1.0, col.list, sc.rng, true);
+                PickFromList(col.list, job, totalA, run);
+                return;
+            }
+            if (col.sampling && col.p >= 1.0) {  // the sample holds every slope
+                AddTies(job.a, job.b, 1.0, col.sample, sc.rng, true);
+                PickFromList(col.sample, job, totalA, run);
+                return;
+            }
+            AddTies(job.a, job.b, col.p, col.sample, sc.rng, false);
+            if (col.sample.size() < std::min<std::size_t>(16, static_cast<std::size_t>(sampleSize / 2)))
+                continue;  // the rate was off; b's count is known now
+            std::vector<Job> next;
+            Narrow(job, col.sample, col.p, count, totalA, run, sc, next);
+            for (auto& j : next) out.push_back(std::move(j));
+            return;
+        }
+    }
+
+    // Every slope, or a sample of them at rate p, straight from the points.
+    std::vector<float> AllSlopes(double p, std::mt19937_64& rng) const {
+        std::vector<float> out;
+        if (p >= 1.0) {
+            out.reserve(static_cast<std::size_t>(total));
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = i + 1; j < n; ++j)
+                    if (xs[i] != xs[j]) out.push_back(PairValue(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)));
+            AddTies(Bottom(), Top(), 1.0, out, rng, true);
+            return out;
+        }
+        const auto want = static_cast<std::int64_t>(p * static_cast<double>(real));
+        out.reserve(static_cast<std::size_t>(want) + 16);
+        std::uniform_int_distribution<std::uint32_t> pick(0, static_cast<std::uint32_t>(n - 1));
+        if (static_cast<double>(real) * 4.0 >= static_cast<double>(total)) {
+            // Rejection: at least a quarter of all pairs have different X.
+            for (std::int64_t k = 0; k < want;) {
+                const std::uint32_t i = pick(rng);
+                const std::uint32_t j = pick(rng);
+                if (xs[i] == xs[j]) continue;
+                out.push_back(PairValue(i, j));
+                ++k;
+            }
+        } else {
+            // Pairs numbered by their right point: point k pairs with the
+            // points of all groups before its own.
+            std::vector<std::int64_t> before(n + 1, 0);
+            std::size_t start = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+                if (k > 0 && xs[k] != xs[k - 1]) start = k;
+                before[k + 1] = before[k] + static_cast<std::int64_t>(start);
+            }
+            std::uniform_int_distribution<std::int64_t> any(0, real - 1);
+            for (std::int64_t k = 0; k < want; ++k) {
+                const std::int64_t q = any(rng);
+                const auto at = std::upper_bound(before.begin(), before.end(), q) - before.begin() - 1;
+                const auto j = static_cast<std::uint32_t>(at);
+                const auto i = static_cast<std::uint32_t>(q - before[static_cast<std::size_t>(at)]);
+                out.push_back(PairValue(i, j));
+            }
+        }
+        AddTies(Bottom(), Top(), p, out, rng, false);
+        return out;
+    }
+
+    std::vector<float> Select(std::span<const std::int64_t> ranks) {
+        std::vector<float> results(ranks.size(), 0.0f);
+        if (ranks.empty() || total == 0) return results;
+        Run run{ranks, &results};
+        Scratch sc;
+        sc.rng.seed(options.seed);
+        Job root;
+        for (std::size_t k = 0; k < ranks.size(); ++k) root.slots.push_back(k);
+        root.a = Bottom();
+        root.b = Top();
+        root.bKnown = true;
+        root.Cb = real;
+        root.outer = Top();
+        root.Couter = real;
+        if (total <= listLimit) {
+            std::vector<float> all = AllSlopes(1.0, sc.rng);
+            PickFromList(all, root, 0, run);
+            return results;
+        }
+        const double p = std::min(1.0, static_cast<double>(sampleSize) / static_cast<double>(total));
+        std::vector<float> sample = AllSlopes(p, sc.rng);
+        root.permA = Identity();
+        std::vector<Job> jobs;
+        Narrow(root, sample, p, total, 0, run, sc, jobs);
+        std::vector<float>().swap(sample);
+
+        auto work = [&](std::vector<Job> stack, Scratch& s) {
+            while (!stack.empty()) {
+                Job j = std::move(stack.back());
+                stack.pop_back();
+                Process(std::move(j), run, s, stack);
+            }
+        };
+        if (options.threads >= 2 && jobs.size() >= 2 && n >= 20000) {
+            std::vector<Job> second;
+            for (std::size_t k = 1; k < jobs.size(); k += 2) second.push_back(std::move(jobs[k]));
+            std::vector<Job> first;
+            for (std::size_t k = 0; k < jobs.size(); k += 2) first.push_back(std::move(jobs[k]));
+            Scratch sc2;
+            sc2.rng.seed(options.seed ^ 0x5851f42d4c957f2dULL);
+            std::thread helper([&] { work(std::move(second), sc2); });
+            work(std::move(first), sc);
+            helper.join();
+        } else {
+            work(std::move(jobs), sc);
+        }
+        return results;
+    }
+};
+
+SlopeSelector::SlopeSelector(std::span<const float> x, std::span<const float> y,
+                             SlopeSelectOptions options)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+    impl_->Init(x, y);
+}
+
+SlopeSelector::~SlopeSelector() = default;
+
+std::int64_t SlopeSelector::pairCount() const { return impl_->total; }
+std::int64_t SlopeSelector::tiePairs() const { return impl_->ties; }
+TieState SlopeSelector::tieState() const { return impl_->tieState; }
+
+bool SlopeSelector::overflow() {
+    if (impl_->overflowState < 0) impl_->overflowState = impl_->ComputeOverflow() ? 1 : 0;
+    return impl_->overflowState == 1;
+}
+
+std::vector<float> SlopeSelector::Select(std::span<const std::int64_t> ranks) {
+    return impl_->Select(ranks);
+}
+
+}  // namespace vorlant

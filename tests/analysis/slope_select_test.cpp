@@ -1,0 +1,359 @@
+#include "analysis/slope_select.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/kendall_theil.h"
+#include "analysis/order_stats.h"
+
+namespace vorlant {
+namespace {
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+bool TotalLess(float a, float b) {
+    return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+}
+
+bool HasBothZeros(const std::vector<float>& slopes) {
+    bool neg = false;
+    bool pos = false;
+    for (float s : slopes) {
+        if (s == 0.0f) (std::signbit(s) ? neg : pos) = true;
+    }
+    return neg && pos;
+}
+
+// Where -0 and +0 slopes are both present the literal's quicksort leaves them
+// in an order of its own; the selection ranks -0 first. Only there is the
+// literal result replaced by the same fit over the slopes in that order.
+struct Reference {
+    SlopeFit fit;
+    bool literal = true;
+};
+
+Reference ReferenceFit(const std::vector<float>& x, const std::vector<float>& y, std::int64_t upper,
+                       std::int64_t lower) {
+    Reference ref;
+    PairSlopesResult pairs = PairSlopes(x, y);
+    if (pairs.overflow || !HasBothZeros(pairs.slopes)) {
+        ref.fit = FitKendallTheilLiteral(x, y, upper, lower);
+        return ref;
+    }
+    ref.literal = false;
+    std::sort(pairs.slopes.begin(), pairs.slopes.end(), TotalLess);
+    ref.fit.tieState = pairs.tieState;
+    if (!SlopeMedian(pairs.slopes, pairs.tieState, ref.fit.median)) {
+        ref.fit.status = SlopeFitStatus::NoMedian;
+        return ref;
+    }
+    ref.fit.upper = pairs.slopes[static_cast<std::size_t>(upper - 1)];
+    ref.fit.lower = pairs.slopes[static_cast<std::size_t>(lower - 1)];
+    return ref;
+}
+
+::testing::AssertionResult SameFit(const SlopeFit& want, const SlopeFit& got) {
+    if (want.status != got.status || want.tieState != got.tieState || Bits(want.median) != Bits(got.median) ||
+        Bits(want.upper) != Bits(got.upper) || Bits(want.lower) != Bits(got.lower)) {
+        auto show = [](const SlopeFit& f) {
+            char buf[200];
+            std::snprintf(buf, sizeof buf, "status %d ties %d median %.9g (%08x) upper %.9g (%08x) lower %.9g (%08x)",
+                          static_cast<int>(f.status), static_cast<int>(f.tieState), f.median, Bits(f.median),
+                          f.upper, Bits(f.upper), f.lower, Bits(f.lower));
+            return std::string(buf);
+        };
+        return ::testing::AssertionFailure() << "\n want " << show(want) << "\n got  " << show(got);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+enum class Kind {
+    Continuous,   // line plus noise
+    TiedX,        // few distinct X
+    TiedSlopes,   // integer X, Y to 0.1
+    FlatY,        // mostly equal Y: blocks of zero slopes
+    Tiny,         // everything near 1e-30
+    Huge,         // everything near 1e30
+    Negative,     // negative X and Y, falling line
+    WideRange,    // magnitudes 1e-7 .. 1e5: differences not exact in double
+    SignedZeros,  // X and Y drawn from {-0, +0, 1, 2}
+};
+
+enum class Order { Ascending, Descending, Shuffled };
+
+struct Data {
+    std::vector<float> x;
+    std::vector<float> y;
+};
+
+Data Make(Kind kind, Order order, std::size_t n, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    Data d;
+    d.x.resize(n);
+    d.y.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        double x = 0.0;
+        double y = 0.0;
+        switch (kind) {
+            case Kind::Continuous:
+                x = 100.0 * u(rng);
+                y = 0.3 * x + 5.0 * noise(rng);
+                break;
+            case Kind::TiedX:
+                x = std::floor(6.0 * u(rng));
+                y = 2.0 * x + noise(rng);
+                break;
+            case Kind::TiedSlopes:
+                x = std::floor(40.0 * u(rng));
+                y = std::round((0.05 * x + 2.0 * noise(rng)) * 10.0) / 10.0;
+                break;
+            case Kind::FlatY:
+                x = std::floor(1000.0 * u(rng));
+                y = u(rng) < 0.8 ? 7.0 : std::round(10.0 * u(rng));
+                break;
+            case Kind::Tiny:
+                x = 1e-30 * (1.0 + 9.0 * u(rng));
+                y = 1e-30 * (0.2 * x * 1e30 + noise(rng));
+                break;
+            case Kind::Huge:
+                x = 1e30 * (1.0 + 9.0 * u(rng));
+                y = 1e30 * (-0.7 * x * 1e-30 + noise(rng));
+                break;
+            case Kind::Negative:
+                x = -1000.0 * u(rng);
+                y = -2.0 * x - 50.0 - 30.0 * u(rng);
+                break;
+            case Kind::WideRange:
+                x = u(rng) < 0.1 ? 1e-7 * u(rng) : 1e5 * u(rng);
+                y = u(rng) < 0.1 ? 1e-7 * noise(rng) : 3.0 * x + 1e4 * noise(rng);
+                break;
+            case Kind::SignedZeros: {
+                const double pick[4] = {-0.0, 0.0, 1.0, 2.0};
+                x = pick[rng() % 4];
+                y = pick[rng() % 4];
+                break;
+            }
+        }
+        d.x[i] = static_cast<float>(x);
+        d.y[i] = static_cast<float>(y);
+    }
+    if (order != Order::Shuffled) {
+        std::vector<std::size_t> idx(n);
+        for (std::size_t i = 0; i < n; ++i) idx[i] = i;
+        std::stable_sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) {
+            return order == Order::Ascending ? d.x[a] < d.x[b] : d.x[a] > d.x[b];
+        });
+        Data s;
+        for (std::size_t i : idx) {
+            s.x.push_back(d.x[i]);
+            s.y.push_back(d.y[i]);
+        }
+        d = s;
+    }
+    return d;
+}
+
+const char* Name(Kind k) {
+    switch (k) {
+        case Kind::Continuous: return "continuous";
+        case Kind::TiedX: return "tied X";
+        case Kind::TiedSlopes: return "tied slopes";
+        case Kind::FlatY: return "flat Y";
+        case Kind::Tiny: return "tiny";
+        case Kind::Huge: return "huge";
+        case Kind::Negative: return "negative";
+        case Kind::WideRange: return "wide range";
+        case Kind::SignedZeros: return "signed zeros";
+    }
+    return "?";
+}
+
+struct Checked {
+    int fits = 0;
+    int literal = 0;
+};
+
+// The fit at the confidence ranks, and at ranks 1 and m, against the reference.
+void CheckFits(const Data& d, const std::string& what, Checked& count) {
+    const auto n = static_cast<std::int64_t>(d.x.size());
+    const std::int64_t m = n * (n - 1) / 2;
+    const ConfidenceRanks cr = SlopeConfidenceRanks(n, m);
+    const std::pair<std::int64_t, std::int64_t> rankPairs[] = {
+        {cr.upperRank, cr.lowerRank}, {std::max<std::int64_t>(m, 1), 1}};
+    for (const auto& [upper, lower] : rankPairs) {
+        const Reference ref = ReferenceFit(d.x, d.y, upper, lower);
+        const SlopeFit got = FitKendallTheil(d.x, d.y, upper, lower);
+        EXPECT_TRUE(SameFit(ref.fit, got)) << what << " ranks " << upper << "/" << lower;
+        ++count.fits;
+        count.literal += ref.literal ? 1 : 0;
+    }
+}
+
+TEST(FitKendallTheil, MatchesLiteralOnRandomData) {
+    const Kind kinds[] = {Kind::Continuous, Kind::TiedX,     Kind::TiedSlopes, Kind::FlatY,      Kind::Tiny,
+                          Kind::Huge,       Kind::Negative,  Kind::WideRange,  Kind::SignedZeros};
+    const Order orders[] = {Order::Ascending, Order::Descending, Order::Shuffled};
+    const std::size_t sizes[] = {2, 3, 4, 7, 30, 151, 600};
+    Checked count;
+    std::uint64_t seed = 1;
+    for (Kind kind : kinds) {
+        for (Order order : orders) {
+            for (std::size_t n : sizes) {
+                const Data d = Make(kind, order, n, seed++);
+                CheckFits(d, std::string(Name(kind)) + " order " + std::to_string(static_cast<int>(order)) +
+                                 " n " + std::to_string(n),
+                          count);
+            }
+        }
+    }
+    // The literal itself decides all but the mixed-zero cases.
+    EXPECT_GT(count.literal, count.fits * 3 / 4);
+}
+
+// Large enough that the search samples and narrows instead of listing.
+TEST(FitKendallTheil, MatchesLiteralOnLargerData) {
+    struct Case {
+        Kind kind;
+        Order order;
+        std::size_t n;
+    };
+    const Case cases[] = {
+        {Kind::Continuous, Order::Shuffled, 2500},   {Kind::TiedSlopes, Order::Shuffled, 2000},
+        {Kind::TiedSlopes, Order::Descending, 1200}, {Kind::TiedX, Order::Ascending, 1500},
+        {Kind::FlatY, Order::Descending, 1200},      {Kind::WideRange, Order::Shuffled, 1200},
+        {Kind::Tiny, Order::Descending, 900},        {Kind::Huge, Order::Shuffled, 900},
+    };
+    Checked count;
+    std::uint64_t seed = 1000;
+    for (const Case& c : cases) {
+        CheckFits(Make(c.kind, c.order, c.n, seed++), std::string(Name(c.kind)) + " n " + std::to_string(c.n),
+                  count);
+    }
+    EXPECT_GT(count.literal, 0);
+}
+
+// Every rank, with tiny list and sample sizes so that each search takes many
+// rounds, misses its interval now and then, and meets blocks of equal slopes.
+TEST(SlopeSelector, EveryRankWithSmallRounds) {
+    const Kind kinds[] = {Kind::Continuous, Kind::TiedX,    Kind::TiedSlopes, Kind::FlatY,
+                          Kind::Tiny,       Kind::Negative, Kind::WideRange,  Kind::SignedZeros};
+    std::uint64_t seed = 500;
+    for (Kind kind : kinds) {
+        for (Order order : {Order::Descending, Order::Shuffled}) {
+            for (std::size_t n : {5u, 23u, 61u}) {
+                const Data d = Make(kind, order, n, seed++);
+                PairSlopesResult pairs = PairSlopes(d.x, d.y);
+                if (pairs.overflow) continue;
+                std::sort(pairs.slopes.begin(), pairs.slopes.end(), TotalLess);
+                const auto m = static_cast<std::int64_t>(pairs.slopes.size());
+                std::vector<std::int64_t> ranks(static_cast<std::size_t>(m));
+                for (std::int64_t k = 0; k < m; ++k) ranks[static_cast<std::size_t>(k)] = k + 1;
+                for (int threads : {1, 2}) {
+                    SlopeSelectOptions opt;
+                    opt.listLimit = 8;
+                    opt.sampleSize = 12;
+                    opt.seed = seed;
+                    opt.threads = threads;
+                    SlopeSelector sel(d.x, d.y, opt);
+                    ASSERT_EQ(sel.pairCount(), m);
+                    ASSERT_FALSE(sel.overflow());
+                    const std::vector<float> got = sel.Select(ranks);
+                    for (std::size_t k = 0; k < got.size(); ++k) {
+                        ASSERT_EQ(Bits(got[k]), Bits(pairs.slopes[k]))
+                            << Name(kind) << " n " << n << " rank " << k + 1 << " want " << pairs.slopes[k]
+                            << " got " << got[k];
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(SlopeSelector, CountsPairsAndTies) {
+    struct Case {
+        std::vector<float> x;
+        std::int64_t pairs;
+        std::int64_t ties;
+        TieState state;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, TieState::None},
+        {{1}, 0, 0, TieState::None},
+        {{1, 2, 3}, 3, 0, TieState::None},
+        {{1, 1, 2}, 3, 1, TieState::Odd},
+        {{2, 1, 2, 1}, 6, 2, TieState::Even},
+        {{0.0f, -0.0f, 5, 5, 5}, 10, 4, TieState::Even},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> y(c.x.size(), 1.0f);
+        SlopeSelector sel(c.x, y);
+        EXPECT_EQ(sel.pairCount(), c.pairs);
+        EXPECT_EQ(sel.tiePairs(), c.ties);
+        EXPECT_EQ(sel.tieState(), c.state);
+    }
+}
+
+TEST(FitKendallTheil, OverflowAndNoMedianAgreeWithLiteral) {
+    const float big = FLT_MAX;
+    struct Case {
+        const char* what;
+        std::vector<float> x, y;
+        SlopeFitStatus status;
+    };
+    const Case cases[] = {
+        {"no points", {}, {}, SlopeFitStatus::NoMedian},
+        {"one point", {1}, {1}, SlopeFitStatus::NoMedian},
+        {"one tie pair", {3, 3}, {1, 2}, SlopeFitStatus::NoMedian},
+        {"two tie pairs", {3, 3, 3}, {1, 2, 5}, SlopeFitStatus::Ok},
+        {"one pair", {3, 4}, {1, -2}, SlopeFitStatus::Ok},
+        {"steep", {0, 1e-30f}, {0, 1e30f}, SlopeFitStatus::Overflow},
+        {"steep down", {0, 0.5f, 7}, {0, -big, 1}, SlopeFitStatus::Overflow},
+        {"steep with ties", {1, 1, 1, 1.000001f}, {0, 1, 2, big}, SlopeFitStatus::Overflow},
+        {"largest float slope", {0, 1}, {0, big}, SlopeFitStatus::Ok},
+        {"largest over three", {0, 1, 2}, {-big, 0, big}, SlopeFitStatus::Ok},
+        {"rounds up to infinity", {0, 1.0f - 0x1p-24f}, {0, big}, SlopeFitStatus::Overflow},
+        {"below the midpoint to infinity", {0, 1.0f}, {-0x1p102f, big}, SlopeFitStatus::Ok},
+        {"at the midpoint, ties to even", {0, 1.0f}, {-0x1p103f, big}, SlopeFitStatus::Overflow},
+        {"past the midpoint", {0, 1.0f}, {-0x1p104f, big}, SlopeFitStatus::Overflow},
+        {"far apart, not adjacent", {0, 0.5f, 1}, {-big, 0, big}, SlopeFitStatus::Overflow},
+    };
+    for (const Case& c : cases) {
+        const auto n = static_cast<std::int64_t>(c.x.size());
+        const std::int64_t m = std::max<std::int64_t>(n * (n - 1) / 2, 1);
+        const SlopeFit want = FitKendallTheilLiteral(c.x, c.y, m, 1);
+        EXPECT_EQ(want.status, c.status) << c.what;  // the case is what it claims to be
+        EXPECT_TRUE(SameFit(want, FitKendallTheil(c.x, c.y, m, 1))) << c.what;
+    }
+}
+
+// The sign of a zero median follows the row order of the pairs: rising X
+// rows give +0, falling X rows -0.
+TEST(FitKendallTheil, ZeroSlopesKeepTheirSign) {
+    for (bool falling : {false, true}) {
+        for (std::size_t n : {9u, 400u}) {
+            std::vector<float> x(n);
+            std::vector<float> y(n, 4.0f);
+            for (std::size_t i = 0; i < n; ++i) x[i] = static_cast<float>(falling ? n - i : i);
+            y[n / 3] = 5.0f;
+            const auto nn = static_cast<std::int64_t>(n);
+            const ConfidenceRanks cr = SlopeConfidenceRanks(nn, nn * (nn - 1) / 2);
+            const SlopeFit want = FitKendallTheilLiteral(x, y, cr.upperRank, cr.lowerRank);
+            ASSERT_EQ(want.median, 0.0f);
+            ASSERT_EQ(std::signbit(want.median), falling);
+            EXPECT_TRUE(SameFit(want, FitKendallTheil(x, y, cr.upperRank, cr.lowerRank))) << falling << " " << n;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorlant
