@@ -35,7 +35,9 @@ TEST(ValidateBound, StatusAndMessages) {
     for (const Case& c : cases) {
         const BoundCheck b = ValidateBound(c.text, 19, 1);
         EXPECT_EQ(b.status, c.status) << c.text;
-        if (c.status != kBoundNotNumber) EXPECT_EQ(b.value, c.value) << c.text;
+        if (c.status != kBoundNotNumber) {
+            EXPECT_EQ(b.value, c.value) << c.text;
+        }
         const auto m = BoundMessage(b, 19, 1);
         if (!c.message) {
             EXPECT_FALSE(m) << c.text;

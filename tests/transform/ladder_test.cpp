@@ -39,7 +39,9 @@ TEST(Ladder, DomainsAndValues) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TransformAccepts(c.index, c.v), c.valid) << c.index << " " << c.v;
-        if (c.valid) EXPECT_EQ(static_cast<float>(TransformValue(c.index, c.v)), c.f) << c.index << " " << c.v;
+        if (c.valid) {
+            EXPECT_EQ(static_cast<float>(TransformValue(c.index, c.v)), c.f) << c.index << " " << c.v;
+        }
     }
     EXPECT_EQ(static_cast<float>(TransformValue(5, 10)), static_cast<float>(std::log(10.0)));
 }
