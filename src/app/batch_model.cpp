@@ -9,7 +9,7 @@
 #include "segments/break_entry.h"
 #include "segments/model_report.h"
 #include "segments/multi_segment_fit.h"
-#include "segments/segment_spec.h"
+#include "segments/segment_layout.h"
 #include "transform/refit.h"
 
 namespace vorlant {

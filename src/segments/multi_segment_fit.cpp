@@ -9,7 +9,7 @@
 #include "analysis/order_stats.h"
 #include "analysis/residual_stats.h"
 #include "segments/model_report.h"
-#include "segments/segment_spec.h"
+#include "segments/segment_layout.h"
 
 namespace vorlant {
 namespace {

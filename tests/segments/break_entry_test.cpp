@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "segments/segment_spec.h"
+#include "segments/segment_layout.h"
 
 namespace vorlant {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "segments/model_report.h"
-#include "segments/segment_spec.h"
+#include "segments/segment_layout.h"
 #include "transform/loaded_state.h"
 
 namespace vorlant {
@@ -11,7 +11,7 @@ namespace {
 
 using test::LoadPoints;
 
-void Specify(test::Loaded& d, std::vector<std::int32_t> start, std::vector<std::int32_t> end) {
+void SetSegments(test::Loaded& d, std::vector<std::int32_t> start, std::vector<std::int32_t> end) {
     ChooseNumSegments(d.s, d.g, static_cast<std::int16_t>(start.size()));
     d.g.SegStart = std::move(start);
     d.g.SegEnd = std::move(end);
@@ -22,7 +22,7 @@ test::Loaded Tent() { return LoadPoints({1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4
 
 TEST(FitMultiSegmentModel, WorkedExampleOfTwoLines) {
     auto d = Tent();
-    Specify(d, {1, 5}, {5, 9});
+    SetSegments(d, {1, 5}, {5, 9});
     const MultiSegmentOutcome out = FitMultiSegmentModel(d.s, d.g);
     ASSERT_TRUE(out.success);
     EXPECT_TRUE(out.warnings.empty());
@@ -67,7 +67,7 @@ TEST(FitMultiSegmentModel, OneSegmentIsTheWholeData) {
 // Equal slopes never meet: both maxima are X(N), every point goes to line 1.
 TEST(FitMultiSegmentModel, EqualSlopesWarnAndLeaveTheSecondLineEmpty) {
     auto d = LoadPoints({1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8});
-    Specify(d, {1, 4}, {4, 8});
+    SetSegments(d, {1, 4}, {4, 8});
     const MultiSegmentOutcome out = FitMultiSegmentModel(d.s, d.g);
     ASSERT_TRUE(out.success);
     ASSERT_EQ(out.warnings.size(), 1u);
@@ -86,7 +86,7 @@ TEST(FitMultiSegmentModel, EqualSlopesWarnAndLeaveTheSecondLineEmpty) {
 // data: the scan moves on by one line per point, so X = 2 goes to line 2.
 TEST(FitMultiSegmentModel, IntersectionsLeftOfTheData) {
     auto d = LoadPoints({2, 3, 4, 5, 6, 7, 8, 9, 10}, {2, 3, 4, 9.5f, 11.5f, 13.5f, 22, 25, 28});
-    Specify(d, {1, 4, 7}, {3, 6, 9});
+    SetSegments(d, {1, 4, 7}, {3, 6, 9});
     const MultiSegmentOutcome out = FitMultiSegmentModel(d.s, d.g);
     ASSERT_TRUE(out.success);
     EXPECT_EQ(d.s.SegIntercept, (std::vector<float>{0, -0.5f, -2}));
@@ -125,7 +125,7 @@ TEST(FitMultiSegmentModel, SpecificationsThatCannotBeFitted) {
     for (const Case& c : cases) {
         auto d = LoadPoints(c.x, {1, 2, 3, 4, 6, 5});
         d.s.ModelOutputText = "old";
-        Specify(d, c.start, c.end);
+        SetSegments(d, c.start, c.end);
         const MultiSegmentOutcome out = FitMultiSegmentModel(d.s, d.g);
         EXPECT_FALSE(out.success) << c.what;
         EXPECT_EQ(out.failure, (Message{"Please respecify multiline model", "Error", MessageIcon::Exclamation}))
@@ -136,7 +136,7 @@ TEST(FitMultiSegmentModel, SpecificationsThatCannotBeFitted) {
 
 TEST(FitMultiSegmentModel, TwoPointSegmentsAndTieCountsThatDoNotAccumulate) {
     auto d = LoadPoints({1, 2, 2, 3, 3, 3, 4, 5}, {1, 2, 3, 4, 5, 6, 7, 9});
-    Specify(d, {1, 7}, {7, 8});
+    SetSegments(d, {1, 7}, {7, 8});
     for (int run = 0; run < 2; ++run) {
         const MultiSegmentOutcome out = FitMultiSegmentModel(d.s, d.g);
         ASSERT_TRUE(out.success);
@@ -157,7 +157,7 @@ std::string Lines(std::initializer_list<std::string> lines) {
 
 TEST(ModelOutputText, WorkedExampleReport) {
     auto d = Tent();
-    Specify(d, {1, 5}, {5, 9});
+    SetSegments(d, {1, 5}, {5, 9});
     ASSERT_TRUE(FitMultiSegmentModel(d.s, d.g).success);
     const std::string ci = "88th percent confidence interval of slope";
     auto block = [&](const char* g, const char* minX, const char* maxX, const char* calcMax, const char* resid,
@@ -190,7 +190,7 @@ TEST(ModelOutputText, WorkedExampleReport) {
 
 TEST(ModelOutputText, DiscontinuityNoteAndEmptySegment) {
     auto d = LoadPoints({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, {10, 11, 12, 13, 14, 25, 27, 29, 31, 33});
-    Specify(d, {1, 6}, {5, 10});
+    SetSegments(d, {1, 6}, {5, 10});
     d.g.XLabel = "Log10(X)";
     ASSERT_TRUE(FitMultiSegmentModel(d.s, d.g).success);
     EXPECT_EQ(d.s.SegMaxX[0], 5.0f);

@@ -1,4 +1,4 @@
-#include "segments/segment_spec.h"
+#include "segments/segment_layout.h"
 
 #include <gtest/gtest.h>
 
