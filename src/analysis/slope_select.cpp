@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 // How the search works. With the points in X order, a pair (i, j), x_i < x_j,
@@ -73,9 +74,11 @@ Bound Top() {
 }
 
 struct Item {
-    double r;   // y - t * x, rounded
-    float e;    // bound on twice the error of r
+    double r;  // y - t * x, rounded
+    float x;
+    float y;
     std::uint32_t id;
+    float e;  // bound on four times the error of r
 };
 
 inline void TwoSum(double a, double b, double& s, double& err) {
@@ -122,7 +125,10 @@ inline bool TotalLess(float a, float b) {
 float NextUp(float v) { return std::nextafter(v, std::numeric_limits<float>::infinity()); }
 
 struct NullVisitor {
+    static constexpr bool kSplittable = true;
     void Block(const Item*, std::size_t, const Item&) {}
+    NullVisitor Split(int) const { return {}; }
+    void Join(const NullVisitor&, const NullVisitor&) {}
 };
 
 using Perm = std::vector<std::uint32_t>;
@@ -190,7 +196,7 @@ struct SlopeSelector::Impl {
         tiesDown = ties / 2;
         tieState = ties == 0 ? TieState::None : (ties % 2 == 1 ? TieState::Odd : TieState::Even);
         exactDiffs = ExactDifferences(xs) && ExactDifferences(ys);
-        listLimit = options.listLimit > 0 ? options.listLimit : std::max<std::int64_t>(65536, 4 * nn);
+        listLimit = options.listLimit > 0 ? options.listLimit : std::max<std::int64_t>(65536, 6 * nn);
         sampleSize = options.sampleSize > 0 ? options.sampleSize
                                             : std::clamp<std::int64_t>(2 * nn, 4096, 1 << 23);
     }
@@ -241,6 +247,11 @@ struct SlopeSelector::Impl {
         if (orig[u] < orig[w]) return PairSlope(xs[u], ys[u], xs[w], ys[w]);
         return PairSlope(xs[w], ys[w], xs[u], ys[u]);
     }
+    // The same from two items; the row order only matters for the sign of 0.
+    float PairValue(const Item& u, const Item& w) const {
+        const float s = PairSlope(u.x, u.y, w.x, w.y);
+        return s == 0.0f ? PairValue(u.id, w.id) : s;
+    }
 
     std::int64_t TiesBelow(const Bound& b) const {
         if (b.special < 0) return 0;
@@ -250,16 +261,18 @@ struct SlopeSelector::Impl {
 
     // ---- key order at a cut ----
 
-    bool ExactLess(std::uint32_t a, std::uint32_t b, const Cut& c) const {
-        const float xa = xs[a];
-        const float xb = xs[b];
+    bool ExactLess(const Item& A, const Item& B, const Cut& c) const {
+        const float xa = A.x;
+        const float xb = B.x;
+        const float ya = A.y;
+        const float yb = B.y;
         if (c.inf != 0) {
             if (xa != xb) return c.inf > 0 ? xa > xb : xa < xb;
-            return ys[a] < ys[b];
+            return ya < yb;
         }
-        if (xa == xb) return ys[a] < ys[b];
+        if (xa == xb) return ya < yb;
         if (exactDiffs) {
-            const double dy = static_cast<double>(ys[a]) - static_cast<double>(ys[b]);
+            const double dy = static_cast<double>(ya) - static_cast<double>(yb);
             const double dx = static_cast<double>(xa) - static_cast<double>(xb);
             const double p = c.t * dx;
             const double terms[4] = {dy, -p, -std::fma(c.t, dx, -p), -(c.h * dx)};
@@ -269,7 +282,7 @@ struct SlopeSelector::Impl {
         const double dxb = xb;
         const double pa = c.t * dxa;
         const double pb = c.t * dxb;
-        const double terms[8] = {static_cast<double>(ys[a]), -static_cast<double>(ys[b]), -pa,
+        const double terms[8] = {static_cast<double>(ya), -static_cast<double>(yb), -pa,
                                  -std::fma(c.t, dxa, -pa), pb, std::fma(c.t, dxb, -pb),
                                  -(c.h * dxa), c.h * dxb};
         return SignOfSum(terms, 8) < 0;
@@ -280,7 +293,7 @@ struct SlopeSelector::Impl {
         const double s = static_cast<double>(A.e) + static_cast<double>(B.e);
         if (d < -s) return true;
         if (d > s) return false;
-        return ExactLess(A.id, B.id, c);
+        return ExactLess(A, B, c);
     }
 
     void BuildItems(const Cut& c, const Perm& perm, Item* it) const {
@@ -289,7 +302,7 @@ struct SlopeSelector::Impl {
             for (std::size_t k = 0; k < m; ++k) {
                 const std::uint32_t id = perm[k];
                 const double x = xs[id];
-                it[k] = Item{c.inf > 0 ? -x : x, 0.0f, id};
+                it[k] = Item{c.inf > 0 ? -x : x, xs[id], ys[id], id, 0.0f};
             }
             return;
         }
@@ -300,24 +313,54 @@ struct SlopeSelector::Impl {
             // Rounding of t*x and of the subtraction, and the dropped h*x, are
             // each within 2^-53 of |r| or |t*x|; e is 4 times more.
             const double e = (std::fabs(r) + 2.0 * std::fabs(tx)) * 0x1p-50;
-            it[k] = Item{r, RoundUpToFloat(e), id};
+            it[k] = Item{r, xs[id], ys[id], id, RoundUpToFloat(e)};
         }
     }
 
-    // Stable sort of `in` by key at c; returns the number of inversions and
-    // shows each run of them to the visitor as (left elements, right element).
+    static constexpr std::size_t kRun = 24;
+
+    // Merges src[lo, mid) and src[mid, hi) into dst, counting the inversions.
     template <typename Visitor>
-    std::int64_t Pass(const Cut& c, const Perm& in, Perm* out, Visitor& vis, Scratch& sc) const {
-        const std::size_t m = in.size();
-        sc.a.resize(m);
-        sc.b.resize(m);
-        Item* src = sc.a.data();
-        Item* dst = sc.b.data();
-        BuildItems(c, in, src);
+    std::int64_t Merge(const Item* src, Item* dst, std::size_t lo, std::size_t mid, std::size_t hi,
+                       const Cut& c, Visitor& vis) const {
         std::int64_t inv = 0;
-        constexpr std::size_t kRun = 24;
-        for (std::size_t lo = 0; lo < m; lo += kRun) {
-            const std::size_t hi = std::min(m, lo + kRun);
+        std::size_t i = lo;
+        std::size_t j = mid;
+        std::size_t k = lo;
+        if constexpr (std::is_same_v<Visitor, NullVisitor>) {
+            // Select instead of branching: the outcome is a coin toss.
+            while (i < mid && j < hi) {
+                const bool right = Less(src[j], src[i], c);
+                dst[k++] = *(right ? src + j : src + i);
+                inv += right ? static_cast<std::int64_t>(mid - i) : 0;
+                j += right ? 1 : 0;
+                i += right ? 0 : 1;
+            }
+        } else {
+            while (i < mid && j < hi) {
+                if (Less(src[j], src[i], c)) {
+                    vis.Block(src + i, mid - i, src[j]);
+                    inv += static_cast<std::int64_t>(mid - i);
+                    dst[k++] = src[j++];
+                } else {
+                    dst[k++] = src[i++];
+                }
+            }
+        }
+        while (i < mid) dst[k++] = src[i++];
+        while (j < hi) dst[k++] = src[j++];
+        return inv;
+    }
+
+    // Sorts [lo, hi) of buffer a (b is the spare); returns the buffer that
+    // holds the result.
+    template <typename Visitor>
+    Item* SortRange(Item* a, Item* b, std::size_t lo0, std::size_t hi0, const Cut& c, Visitor& vis,
+                    std::int64_t& inv) const {
+        Item* src = a;
+        Item* dst = b;
+        for (std::size_t lo = lo0; lo < hi0; lo += kRun) {
+            const std::size_t hi = std::min(hi0, lo + kRun);
             for (std::size_t k = lo + 1; k < hi; ++k) {
                 const Item w = src[k];
                 std::size_t q = k;
@@ -325,35 +368,57 @@ struct SlopeSelector::Impl {
                 if (q < k) {
                     vis.Block(src + q, k - q, w);
                     inv += static_cast<std::int64_t>(k - q);
-                    std::memmove(src + q + 1, src + q, (k - q) * sizeof(Item));
+                    for (std::size_t t = k; t > q; --t) src[t] = src[t - 1];
                     src[q] = w;
                 }
             }
         }
-        for (std::size_t width = kRun; width < m; width *= 2) {
-            for (std::size_t lo = 0; lo < m; lo += 2 * width) {
-                const std::size_t mid = std::min(m, lo + width);
-                const std::size_t hi = std::min(m, lo + 2 * width);
-                std::size_t i = lo;
-                std::size_t j = mid;
-                std::size_t k = lo;
-                while (i < mid && j < hi) {
-                    if (Less(src[j], src[i], c)) {
-                        vis.Block(src + i, mid - i, src[j]);
-                        inv += static_cast<std::int64_t>(mid - i);
-                        dst[k++] = src[j++];
-                    } else {
-                        dst[k++] = src[i++];
-                    }
-                }
-                while (i < mid) dst[k++] = src[i++];
-                while (j < hi) dst[k++] = src[j++];
+        for (std::size_t width = kRun; width < hi0 - lo0; width *= 2) {
+            for (std::size_t lo = lo0; lo < hi0; lo += 2 * width) {
+                const std::size_t mid = std::min(hi0, lo + width);
+                const std::size_t hi = std::min(hi0, lo + 2 * width);
+                inv += Merge(src, dst, lo, mid, hi, c, vis);
             }
             std::swap(src, dst);
         }
+        return src;
+    }
+
+    // Stable sort of `in` by key at c; returns the number of inversions and
+    // shows each run of them to the visitor as (left elements, right element).
+    // Large sorts run their two halves on two threads.
+    template <typename Visitor>
+    std::int64_t Pass(const Cut& c, const Perm& in, Perm* out, Visitor& vis, Scratch& sc) const {
+        const std::size_t m = in.size();
+        sc.a.resize(m);
+        sc.b.resize(m);
+        Item* a = sc.a.data();
+        Item* b = sc.b.data();
+        BuildItems(c, in, a);
+        std::int64_t inv = 0;
+        Item* done = nullptr;
+        if constexpr (Visitor::kSplittable) {
+            if (options.threads >= 2 && m >= std::max<std::size_t>(options.splitFrom, 2 * kRun)) {
+            const std::size_t h = m / 2;
+            Visitor left = vis.Split(0);
+            Visitor right = vis.Split(1);
+            std::int64_t invLeft = 0;
+            std::int64_t invRight = 0;
+            Item* doneLeft = nullptr;
+            std::thread helper([&] { doneLeft = SortRange(a, b, 0, h, c, left, invLeft); });
+            Item* doneRight = SortRange(a, b, h, m, c, right, invRight);
+            helper.join();
+            if (doneRight != doneLeft) std::copy(doneRight + h, doneRight + m, doneLeft + h);
+            vis.Join(left, right);
+            Item* spare = doneLeft == a ? b : a;
+            inv = invLeft + invRight + Merge(doneLeft, spare, 0, h, m, c, vis);
+            done = spare;
+            }
+        }
+        if (done == nullptr) done = SortRange(a, b, 0, m, c, vis, inv);
         if (out != nullptr) {
             out->resize(m);
-            for (std::size_t k = 0; k < m; ++k) (*out)[k] = src[k].id;
+            for (std::size_t k = 0; k < m; ++k) (*out)[k] = done[k].id;
         }
         return inv;
     }
@@ -370,17 +435,62 @@ struct SlopeSelector::Impl {
         bool sampling = false;
         double p = 1.0;
         std::vector<float> sample;
+        std::int64_t cap = std::numeric_limits<std::int64_t>::max();
         std::int64_t seen = 0;
         std::int64_t next = 0;
-        std::mt19937_64* rng = nullptr;
+        std::mt19937_64 rng;
+
+        static constexpr bool kSplittable = true;
+        // A collector for one half of a split sort.
+        Collector Split(int side) {
+            Collector h;
+            h.im = im;
+            h.a = a;
+            h.b = b;
+            h.listing = listing;
+            h.limit = limit;
+            h.sampling = sampling;
+            h.cap = std::max<std::int64_t>(cap / 2, 1);
+            h.rng.seed(rng() ^ static_cast<std::uint64_t>(side));
+            h.SetRate(p);
+            h.Start();
+            return h;
+        }
+        // Takes over what the two halves met; the merge of the halves follows.
+        void Join(Collector& l, Collector& r) {
+            seen += l.seen + r.seen;
+            listing = listing && l.listing && r.listing && seen <= limit;
+            list.clear();
+            if (listing) {
+                list.reserve(l.list.size() + r.list.size());
+                list.insert(list.end(), l.list.begin(), l.list.end());
+                list.insert(list.end(), r.list.begin(), r.list.end());
+            }
+            // One rate for the joined sample: thin the half that kept more.
+            const double rate = std::min(l.p, r.p);
+            for (Collector* h : {&l, &r}) {
+                const double keep = rate / h->p;
+                for (float v : h->sample) {
+                    if (keep >= 1.0 || Uniform() < keep) sample.push_back(v);
+                }
+                std::vector<float>().swap(h->sample);
+            }
+            SetRate(rate);
+            next = sampling ? seen + Gap() - 1 : std::numeric_limits<std::int64_t>::max();
+        }
 
         bool In(float v) const {
             return (a.special < 0 || !(v < a.v)) && (b.special > 0 || v < b.v);
         }
-        double Uniform() { return static_cast<double>(((*rng)() >> 11) + 1) * 0x1p-53; }
+        double Uniform() { return static_cast<double>((rng() >> 11) + 1) * 0x1p-53; }
+        double logKeep = 0.0;  // log(1 - p)
+        void SetRate(double rate) {
+            p = rate;
+            logKeep = p < 1.0 ? std::log1p(-p) : 0.0;
+        }
         std::int64_t Gap() {
             if (p >= 1.0) return 1;
-            const double g = std::floor(std::log(Uniform()) / std::log1p(-p)) + 1.0;
+            const double g = std::floor(std::log(Uniform()) / logKeep) + 1.0;
             return g < 0x1p62 ? static_cast<std::int64_t>(g) : (std::int64_t{1} << 62);
         }
         void Start() { next = sampling ? Gap() - 1 : std::numeric_limits<std::int64_t>::max(); }
@@ -393,17 +503,29 @@ struct SlopeSelector::Impl {
                     std::vector<float>().swap(list);
                 } else {
                     for (std::size_t i = 0; i < len; ++i) {
-                        const float v = im->PairValue(left[i].id, right.id);
+                        const float v = im->PairValue(left[i], right);
                         if (In(v)) list.push_back(v);
                     }
                 }
             }
             while (next < seen + l) {
-                const float v = im->PairValue(left[next - seen].id, right.id);
-                if (In(v)) sample.push_back(v);
+                const float v = im->PairValue(left[next - seen], right);
+                if (In(v)) Keep(v);
                 next += Gap();
             }
             seen += l;
+        }
+        // A count far above its estimate (a block of equal slopes) would
+        // swell the sample: past the cap, keep half of it at half the rate.
+        void Keep(float v) {
+            sample.push_back(v);
+            if (static_cast<std::int64_t>(sample.size()) <= cap) return;
+            std::size_t k = 0;
+            for (float f : sample) {
+                if (rng() & 1u) sample[k++] = f;
+            }
+            sample.resize(k);
+            SetRate(p * 0.5);
         }
         // One pair from the band around a blurred cut.
         void Single(float v) {
@@ -416,18 +538,19 @@ struct SlopeSelector::Impl {
                     list.push_back(v);
                 }
             }
-            if (sampling && Uniform() <= p) sample.push_back(v);
+            if (sampling && Uniform() <= p) Keep(v);
         }
     };
 
     struct BandVisitor {
+        static constexpr bool kSplittable = false;
         const Impl* im;
         float v;
         std::int64_t below = 0;
         Collector* col;
         void Block(const Item* left, std::size_t len, const Item& right) {
             for (std::size_t i = 0; i < len; ++i) {
-                const float s = im->PairValue(left[i].id, right.id);
+                const float s = im->PairValue(left[i], right);
                 if (s < v) {
                     ++below;
                     if (col != nullptr) col->Single(s);
@@ -739,7 +862,13 @@ struct SlopeSelector::Impl {
             if (newB) {
                 child.b = nb;
                 child.bKnown = false;
-                child.estimate = std::max(1.0, static_cast<double>(std::min(g.ih, s) - std::max<std::int64_t>(g.il, 0)) / p);
+                // Count by value, not by position: equal slopes around the
+                // two order statistics all fall inside.
+                std::int64_t inside = 0;
+                for (float v : sample) {
+                    if ((na.special < 0 || !(v < na.v)) && (nb.special > 0 || v < nb.v)) ++inside;
+                }
+                child.estimate = std::max(1.0, static_cast<double>(inside) / p);
             } else {
                 child.b = job.b;
                 child.bKnown = job.bKnown;
@@ -794,17 +923,21 @@ struct SlopeSelector::Impl {
                 return;
             }
             const double expect = job.bKnown ? static_cast<double>(Total(job.b, job.Cb) - totalA) : job.estimate;
+            // [a, b) holding one float value needs only b's count.
+            const bool oneValue = job.a.special == 0 && job.b.special == 0 && NextUp(job.a.v) == job.b.v;
             Collector col;
             col.im = this;
             col.a = job.a;
             col.b = job.b;
-            col.listing = true;
+            col.listing = !oneValue;
             col.limit = listLimit;
             // A known small count is listed; should the listing still stop
             // (pairs just below a blurred cut are met too), sample instead.
-            col.sampling = !(job.bKnown && expect <= static_cast<double>(listLimit) && attempt == 0);
-            col.p = std::min(1.0, static_cast<double>(sampleSize) / std::max(1.0, expect));
-            col.rng = &sc.rng;
+            const double safe = static_cast<double>(job.bKnown ? listLimit : listLimit / 3 * 2);
+            col.sampling = !oneValue && !(attempt == 0 && expect <= safe);
+            col.cap = 4 * sampleSize;
+            col.SetRate(std::min(1.0, static_cast<double>(sampleSize) / std::max(1.0, expect)));
+            col.rng.seed(sc.rng());
             col.Start();
             Step sb = Advance(job.permA, job.Ea, job.b, &col, sc);
             job.bKnown = true;
@@ -836,6 +969,7 @@ struct SlopeSelector::Impl {
             job.slots = std::move(inside);
             job.outer = job.b;
             job.Couter = job.Cb;
+            if (oneValue) continue;
             const std::int64_t count = totalB - totalA;
             if (col.listing && count <= listLimit) {
                 AddTies(job.a, job.b, 1.0, col.list, sc.rng, true);
@@ -935,19 +1069,7 @@ struct SlopeSelector::Impl {
                 Process(std::move(j), run, s, stack);
             }
         };
-        if (options.threads >= 2 && jobs.size() >= 2 && n >= 20000) {
-            std::vector<Job> second;
-            for (std::size_t k = 1; k < jobs.size(); k += 2) second.push_back(std::move(jobs[k]));
-            std::vector<Job> first;
-            for (std::size_t k = 0; k < jobs.size(); k += 2) first.push_back(std::move(jobs[k]));
-            Scratch sc2;
-            sc2.rng.seed(options.seed ^ 0x5851f42d4c957f2dULL);
-            std::thread helper([&] { work(std::move(second), sc2); });
-            work(std::move(first), sc);
-            helper.join();
-        } else {
-            work(std::move(jobs), sc);
-        }
+        work(std::move(jobs), sc);
         return results;
     }
 };

@@ -24,7 +24,8 @@ struct SlopeSelectOptions {
     std::int64_t listLimit = 0;   // slopes listed outright once this few remain
     std::int64_t sampleSize = 0;  // slopes sampled per narrowing round
     std::uint64_t seed = 0x9e3779b97f4a7c15ULL;
-    int threads = 2;
+    int threads = 2;                  // a sort of many points runs its halves on two threads
+    std::size_t splitFrom = 1 << 15;  // points from which a sort is split
 };
 
 class SlopeSelector {

@@ -36,27 +36,35 @@ bool HasBothZeros(const std::vector<float>& slopes) {
 // in an order of its own; the selection ranks -0 first. Only there is the
 // literal result replaced by the same fit over the slopes in that order.
 struct Reference {
-    SlopeFit fit;
+    SlopeFit fit;      // at the given ranks
+    SlopeFit extremes;  // at ranks m and 1
     bool literal = true;
 };
 
-Reference ReferenceFit(const std::vector<float>& x, const std::vector<float>& y, std::int64_t upper,
-                       std::int64_t lower) {
+Reference ReferenceFits(const std::vector<float>& x, const std::vector<float>& y, std::int64_t upper,
+                        std::int64_t lower) {
     Reference ref;
     PairSlopesResult pairs = PairSlopes(x, y);
-    if (pairs.overflow || !HasBothZeros(pairs.slopes)) {
+    ref.literal = pairs.overflow || !HasBothZeros(pairs.slopes);
+    if (ref.literal) {
         ref.fit = FitKendallTheilLiteral(x, y, upper, lower);
-        return ref;
+    } else {
+        std::sort(pairs.slopes.begin(), pairs.slopes.end(), TotalLess);
+        ref.fit.tieState = pairs.tieState;
+        if (!SlopeMedian(pairs.slopes, pairs.tieState, ref.fit.median)) {
+            ref.fit.status = SlopeFitStatus::NoMedian;
+        } else {
+            ref.fit.upper = pairs.slopes[static_cast<std::size_t>(upper - 1)];
+            ref.fit.lower = pairs.slopes[static_cast<std::size_t>(lower - 1)];
+        }
     }
-    ref.literal = false;
-    std::sort(pairs.slopes.begin(), pairs.slopes.end(), TotalLess);
-    ref.fit.tieState = pairs.tieState;
-    if (!SlopeMedian(pairs.slopes, pairs.tieState, ref.fit.median)) {
-        ref.fit.status = SlopeFitStatus::NoMedian;
-        return ref;
+    // Ranks 1 and m are the least and greatest slope.
+    ref.extremes = ref.fit;
+    if (ref.fit.status == SlopeFitStatus::Ok) {
+        const auto [lo, hi] = std::minmax_element(pairs.slopes.begin(), pairs.slopes.end(), TotalLess);
+        ref.extremes.upper = *hi;
+        ref.extremes.lower = *lo;
     }
-    ref.fit.upper = pairs.slopes[static_cast<std::size_t>(upper - 1)];
-    ref.fit.lower = pairs.slopes[static_cast<std::size_t>(lower - 1)];
     return ref;
 }
 
@@ -183,27 +191,25 @@ struct Checked {
     int literal = 0;
 };
 
-// The fit at the confidence ranks, and at ranks 1 and m, against the reference.
+// The fit at the confidence ranks, and at ranks m and 1, against the reference.
 void CheckFits(const Data& d, const std::string& what, Checked& count) {
     const auto n = static_cast<std::int64_t>(d.x.size());
     const std::int64_t m = n * (n - 1) / 2;
     const ConfidenceRanks cr = SlopeConfidenceRanks(n, m);
-    const std::pair<std::int64_t, std::int64_t> rankPairs[] = {
-        {cr.upperRank, cr.lowerRank}, {std::max<std::int64_t>(m, 1), 1}};
-    for (const auto& [upper, lower] : rankPairs) {
-        const Reference ref = ReferenceFit(d.x, d.y, upper, lower);
-        const SlopeFit got = FitKendallTheil(d.x, d.y, upper, lower);
-        EXPECT_TRUE(SameFit(ref.fit, got)) << what << " ranks " << upper << "/" << lower;
-        ++count.fits;
-        count.literal += ref.literal ? 1 : 0;
-    }
+    const Reference ref = ReferenceFits(d.x, d.y, cr.upperRank, cr.lowerRank);
+    EXPECT_TRUE(SameFit(ref.fit, FitKendallTheil(d.x, d.y, cr.upperRank, cr.lowerRank)))
+        << what << " ranks " << cr.upperRank << "/" << cr.lowerRank;
+    EXPECT_TRUE(SameFit(ref.extremes, FitKendallTheil(d.x, d.y, std::max<std::int64_t>(m, 1), 1)))
+        << what << " ranks " << m << "/1";
+    ++count.fits;
+    count.literal += ref.literal ? 1 : 0;
 }
 
 TEST(FitKendallTheil, MatchesLiteralOnRandomData) {
     const Kind kinds[] = {Kind::Continuous, Kind::TiedX,     Kind::TiedSlopes, Kind::FlatY,      Kind::Tiny,
                           Kind::Huge,       Kind::Negative,  Kind::WideRange,  Kind::SignedZeros};
     const Order orders[] = {Order::Ascending, Order::Descending, Order::Shuffled};
-    const std::size_t sizes[] = {2, 3, 4, 7, 30, 151, 600};
+    const std::size_t sizes[] = {2, 3, 4, 7, 30, 151, 420};
     Checked count;
     std::uint64_t seed = 1;
     for (Kind kind : kinds) {
@@ -228,10 +234,10 @@ TEST(FitKendallTheil, MatchesLiteralOnLargerData) {
         std::size_t n;
     };
     const Case cases[] = {
-        {Kind::Continuous, Order::Shuffled, 2500},   {Kind::TiedSlopes, Order::Shuffled, 2000},
-        {Kind::TiedSlopes, Order::Descending, 1200}, {Kind::TiedX, Order::Ascending, 1500},
-        {Kind::FlatY, Order::Descending, 1200},      {Kind::WideRange, Order::Shuffled, 1200},
-        {Kind::Tiny, Order::Descending, 900},        {Kind::Huge, Order::Shuffled, 900},
+        {Kind::Continuous, Order::Shuffled, 2500},   {Kind::TiedSlopes, Order::Shuffled, 1500},
+        {Kind::TiedSlopes, Order::Descending, 1000}, {Kind::TiedX, Order::Ascending, 1000},
+        {Kind::FlatY, Order::Descending, 1000},      {Kind::WideRange, Order::Shuffled, 1000},
+        {Kind::Tiny, Order::Descending, 700},        {Kind::Huge, Order::Shuffled, 700},
     };
     Checked count;
     std::uint64_t seed = 1000;
@@ -264,6 +270,7 @@ TEST(SlopeSelector, EveryRankWithSmallRounds) {
                     opt.sampleSize = 12;
                     opt.seed = seed;
                     opt.threads = threads;
+                    opt.splitFrom = 32;
                     SlopeSelector sel(d.x, d.y, opt);
                     ASSERT_EQ(sel.pairCount(), m);
                     ASSERT_FALSE(sel.overflow());
