@@ -149,18 +149,18 @@ Section AllDataSection(const AnalysisState& s) {
         "Linear model all data: ",
         " Number of points: " + PlainInteger(s.NumPoints) + " Number of pairs: " + PlainInteger(s.NumPairs),
         " Number of ties in X: " + PrintCount(s.TieCount[0]),
-        " Minimum X: " + PrintField(s.MinX),
-        " Maximum X: " + PrintField(s.XYData.X[n - 1]),
-        " Minimum Y: " + PrintField(s.MinY),
-        " Maximum Y: " + PrintField(s.YData[n - 1]),
-        " Median of X's: " + GeneralText(s.MedianX),
-        " Median of Y's: " + GeneralText(s.MedianY),
-        " Median of Slopes: " + GeneralText(s.MedianSlope),
-        "  Upper " + s.CILabel + ": " + GeneralText(s.UpperSlope[0]),
-        "  Lower " + s.CILabel + ": " + GeneralText(s.LowerSlope[0]),
-        " Linear intercept: " + GeneralText(s.Intercept),
-        " Kendall-Theil Line for all linear data: Y = " + GeneralText(s.Intercept) + " + " +
-            GeneralText(s.MedianSlope) + " * X",
+        " Minimum X: " + PrintField(s.MinX, s.DecimalSeparator),
+        " Maximum X: " + PrintField(s.XYData.X[n - 1], s.DecimalSeparator),
+        " Minimum Y: " + PrintField(s.MinY, s.DecimalSeparator),
+        " Maximum Y: " + PrintField(s.YData[n - 1], s.DecimalSeparator),
+        " Median of X's: " + GeneralText(s.MedianX, s.DecimalSeparator),
+        " Median of Y's: " + GeneralText(s.MedianY, s.DecimalSeparator),
+        " Median of Slopes: " + GeneralText(s.MedianSlope, s.DecimalSeparator),
+        "  Upper " + s.CILabel + ": " + GeneralText(s.UpperSlope[0], s.DecimalSeparator),
+        "  Lower " + s.CILabel + ": " + GeneralText(s.LowerSlope[0], s.DecimalSeparator),
+        " Linear intercept: " + GeneralText(s.Intercept, s.DecimalSeparator),
+        " Kendall-Theil Line for all linear data: Y = " + GeneralText(s.Intercept, s.DecimalSeparator) + " + " +
+            GeneralText(s.MedianSlope, s.DecimalSeparator) + " * X",
     };
 }
 

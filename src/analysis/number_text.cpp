@@ -16,11 +16,24 @@ struct Decimal {
     int exponent = 0;
 };
 
-Decimal ToDecimal(double magnitude, int digits) {
+// std::to_chars: the same text whatever the C library's locale is.
+std::string Scientific(double magnitude, int decimals) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, magnitude);
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, decimals);
+    return std::string(buf, r.ptr);
+}
+
+std::string Fixed(double magnitude, int decimals) {
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, decimals);
+    return std::string(buf, r.ptr);
+}
+
+Decimal ToDecimal(double magnitude, int digits) {
+    const std::string text = Scientific(magnitude, digits - 1);
+    const char* buf = text.c_str();
     Decimal d;
-    std::string_view s(buf);
+    std::string_view s(text);
     const auto e = s.find('e');
     for (char c : s.substr(0, e))
         if (c != '.') d.digits.push_back(c);
@@ -30,10 +43,9 @@ Decimal ToDecimal(double magnitude, int digits) {
 }
 
 bool ReadsBackAs(double magnitude, int digits, float target) {
-    char buf[64];
-    const int len = std::snprintf(buf, sizeof buf, "%.*e", digits - 1, magnitude);
+    const std::string text = Scientific(magnitude, digits - 1);
     float back = 0.0f;
-    const auto r = std::from_chars(buf, buf + len, back);
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), back);
     return r.ec == std::errc() && back == target;
 }
 
@@ -45,9 +57,7 @@ std::string NonFinite(float value) {
 // "##.0###" family: fixed point, 1..decimals decimals, no leading zero.
 std::string FormatFixed(float value, int decimals, char sep) {
     if (!std::isfinite(value)) return NonFinite(value);
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(static_cast<double>(value)));
-    std::string s(buf);
+    std::string s = Fixed(std::fabs(static_cast<double>(value)), decimals);
     const auto point = s.find('.');
     while (s.size() > point + 2 && s.back() == '0') s.pop_back();
     std::string intPart = s.substr(0, point);
@@ -126,11 +136,10 @@ std::string FormatFixed3(float value, char sep) { return FormatFixed(value, 3, s
 
 std::string FormatScientific4(float value, char sep) {
     if (!std::isfinite(value)) return NonFinite(value);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4e", std::fabs(static_cast<double>(value)));
-    std::string_view s(buf);
+    const std::string text = Scientific(std::fabs(static_cast<double>(value)), 4);
+    std::string_view s(text);
     const auto e = s.find('e');
-    const int exponent = std::atoi(buf + e + 1);
+    const int exponent = std::atoi(text.c_str() + e + 1);
     std::string mantissa(s.substr(0, e));
     mantissa[1] = sep;
     const bool zero = mantissa == std::string("0") + sep + "0000";

@@ -125,11 +125,11 @@ StartupOutcome GraphStartup(AnalysisState& s, GraphFormState& g) {
 Section ErrorInformationSection(const AnalysisState& s) {
     return {
         "Information on independent random errors (deviations from line):",
-        " Median Deviation (error): " + PrintField(s.MedianError),
-        " Median Absolute Deviation (error) (MAD): " + PrintField(s.MAD),
-        " Root Mean Square Error (RMSE): " + PrintField(s.RMSE),
-        " NonParametric PRediction Error Sum of Squares (NPPRESS): " + PrintField(s.NPPRESS),
-        " Bias Correction Factor (BCF): " + PrintField(s.BCF),
+        " Median Deviation (error): " + PrintField(s.MedianError, s.DecimalSeparator),
+        " Median Absolute Deviation (error) (MAD): " + PrintField(s.MAD, s.DecimalSeparator),
+        " Root Mean Square Error (RMSE): " + PrintField(s.RMSE, s.DecimalSeparator),
+        " NonParametric PRediction Error Sum of Squares (NPPRESS): " + PrintField(s.NPPRESS, s.DecimalSeparator),
+        " Bias Correction Factor (BCF): " + PrintField(s.BCF, s.DecimalSeparator),
         "Note: This is a Duan (1983) smearing estimator.",
         "******************** ",
     };

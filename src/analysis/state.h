@@ -32,6 +32,8 @@ struct AnalysisState {
     std::string XName;
     std::string YName;
     std::int32_t NumPoints = 0;
+    // Decimal separator of every number text: the user's locale's.
+    char DecimalSeparator = '.';
 
     // Data as read, never transformed; rows sorted by X after loading.
     PointTable XYData;

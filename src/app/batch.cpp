@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <locale>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,12 +101,23 @@ void Show(const Message& m) {
     std::cerr << text << '\n';
 }
 
+// The user's decimal separator, read without touching the C library's locale:
+// the number texts are built with the "C" notation and then given it.
+char UserDecimalSeparator() {
+    try {
+        return std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
+    } catch (const std::exception&) {
+        return '.';
+    }
+}
+
 std::string Absolute(const std::string& path) {
     return std::filesystem::absolute(path).lexically_normal().string();
 }
 
 int Run(const Options& o) {
     AnalysisState state;
+    state.DecimalSeparator = UserDecimalSeparator();
     GraphFormState graph;
 
     // Open and test the input file.

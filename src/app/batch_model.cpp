@@ -81,7 +81,7 @@ int Segments(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const S
         const BoundRange range = AdjoiningMaximumRange(s, g, a);
         const BoundCheck check = ValidateBound(o.breaks[static_cast<std::size_t>(a - 1)], range.maximum,
                                                range.minimum);
-        if (auto refused = BoundMessage(check, range.maximum, range.minimum)) {
+        if (auto refused = BoundMessage(check, range.maximum, range.minimum, s.DecimalSeparator)) {
             show(*refused);
             return 2;
         }

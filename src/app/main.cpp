@@ -2,9 +2,11 @@
 // window first, the graph window after it.
 #include <QApplication>
 #include <QScreen>
+#include <clocale>
 #include <memory>
 
 #include "analysis/state.h"
+#include "forms/form_util.h"
 #include "forms/graph_form.h"
 #include "forms/input_form.h"
 #include "platform/qt_dialogs.h"
@@ -22,8 +24,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vorlant");
     QApplication::setApplicationVersion("1.0.1");
+    // Qt takes over the user's locale for the C library; number texts are
+    // built in "C" notation and given the user's separator afterwards.
+    std::setlocale(LC_NUMERIC, "C");
 
     vorlant::AnalysisState state;
+    state.DecimalSeparator = vorlant::LocaleDecimalSeparator();
     auto endProgram = [] { QApplication::exit(0); };
 
     vorlant::QtDialogs graphDialogs(nullptr);

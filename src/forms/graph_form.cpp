@@ -208,7 +208,7 @@ void VorlantForm2::Form_Load() {
 }
 
 void VorlantForm2::FillPanel() {
-    const auto texts = OneLinePanelTexts(state_, LocaleDecimalSeparator());
+    const auto texts = OneLinePanelTexts(state_, state_.DecimalSeparator);
     for (int i = 0; i < 13; ++i) {
         Text_[i]->setText(Q(texts[i]));
         Text_[i]->setCursorPosition(0);

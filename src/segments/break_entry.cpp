@@ -36,17 +36,17 @@ BoundCheck ValidateBound(std::string_view text, float maximum, float minimum) {
     return c;
 }
 
-std::optional<Message> BoundMessage(const BoundCheck& c, float maximum, float minimum) {
+std::optional<Message> BoundMessage(const BoundCheck& c, float maximum, float minimum, char sep) {
     std::string text;
     switch (c.status) {
         case kBoundNotNumber: text = "Please enter a numerical value"; break;
         case kBoundAtOrAboveMaximum:
-            text = "The value: " + GeneralText(c.value) + " is greater than or equal to the maximum: " +
-                   GeneralText(maximum) + " allowable.";
+            text = "The value: " + GeneralText(c.value, sep) + " is greater than or equal to the maximum: " +
+                   GeneralText(maximum, sep) + " allowable.";
             break;
         case kBoundAtOrBelowMinimum:
-            text = "The value: " + GeneralText(c.value) + " is less than or equal to the minimum: " +
-                   GeneralText(minimum) + " allowable.";
+            text = "The value: " + GeneralText(c.value, sep) + " is less than or equal to the minimum: " +
+                   GeneralText(minimum, sep) + " allowable.";
             break;
         default: return std::nullopt;
     }
@@ -93,11 +93,11 @@ Message BreakConfirmationMessage(const AnalysisState& s, const GraphFormState& g
     for (std::int32_t seg = 1; seg <= g.NumSegments; ++seg) {
         const std::int32_t first = At(g.SegStart, seg);
         const std::int32_t last = At(g.SegEnd, seg);
-        t += " Segment: " + PlainInteger(seg) + " Minimum data point: " + GeneralText(X(s, first)) + kNl +
-             " Maximum data point: " + GeneralText(X(s, last)) + kNl;
+        t += " Segment: " + PlainInteger(seg) + " Minimum data point: " + GeneralText(X(s, first), s.DecimalSeparator) + kNl +
+             " Maximum data point: " + GeneralText(X(s, last), s.DecimalSeparator) + kNl;
         if (last - first + 1 < 10) t += std::string(" Note: there are less than 10 data points in this category") + kNl;
-        t += "  Percentile of minimum point: " + GeneralText(CunnanePercent(first, s.NumPoints)) + kNl +
-             "  Percentile of maximum point: " + GeneralText(CunnanePercent(last, s.NumPoints)) + kNl;
+        t += "  Percentile of minimum point: " + GeneralText(CunnanePercent(first, s.NumPoints), s.DecimalSeparator) + kNl +
+             "  Percentile of maximum point: " + GeneralText(CunnanePercent(last, s.NumPoints), s.DecimalSeparator) + kNl;
     }
     t += " Confirm (Yes) or Cancel (No) selection:";
     return {t, "Confirm interval selection:", MessageIcon::None, MessageButtons::YesNo};

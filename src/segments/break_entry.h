@@ -29,7 +29,8 @@ struct BoundCheck {
 BoundCheck ValidateBound(std::string_view text, float maximum, float minimum);
 
 // The "Error!" box of a refused value; nothing for an accepted one.
-std::optional<Message> BoundMessage(const BoundCheck& check, float maximum, float minimum);
+std::optional<Message> BoundMessage(const BoundCheck& check, float maximum, float minimum,
+                                    char decimalSeparator = '.');
 
 // Position (1-based) of the last point before the first point from `from` on
 // whose working X is above v; nothing when that is below 2.

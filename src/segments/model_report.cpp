@@ -18,7 +18,7 @@ std::string BuildModelOutputText(const AnalysisState& s, const GraphFormState& g
         t += text;
         t += kCrLf;
     };
-    auto T = [](float v) { return GeneralText(v); };
+    auto T = [&s](float v) { return GeneralText(v, s.DecimalSeparator); };
     auto X = [&s](std::int32_t position) { return s.WorkXY.X[static_cast<std::size_t>(position - 1)]; };
     const std::int32_t k = g.NumSegments;
     const std::string K = PlainInteger(k);

@@ -25,10 +25,10 @@ Message DiscontinuityWarning(std::int32_t k) {
             kWarningTitle, MessageIcon::Exclamation};
 }
 
-Message OutsideRangeWarning(std::int32_t k, float minX, float maxX) {
+Message OutsideRangeWarning(std::int32_t k, float minX, float maxX, char sep) {
     return {std::string("The intersection of the lines is outside the range of data.") + kCrLf +
-                "The minimum X data point selected: " + GeneralText(minX) + " of line " + PlainInteger(k) +
-                " is greater than the calculated maximum X value: " + GeneralText(maxX) + kCrLf + kAdjust +
+                "The minimum X data point selected: " + GeneralText(minX, sep) + " of line " + PlainInteger(k) +
+                " is greater than the calculated maximum X value: " + GeneralText(maxX, sep) + kCrLf + kAdjust +
                 kCrLf + kNoPlot,
             kWarningTitle, MessageIcon::Exclamation};
 }
@@ -113,7 +113,7 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
         }
         if (s.SegMaxX[jj] >= s.SegMaxX[jj + 1]) out.warnings.push_back(DiscontinuityWarning(j));
         const float minX = x[static_cast<std::size_t>(g.SegStart[jj] - 1)];
-        if (minX >= s.SegMaxX[jj]) out.warnings.push_back(OutsideRangeWarning(j, minX, s.SegMaxX[jj]));
+        if (minX >= s.SegMaxX[jj]) out.warnings.push_back(OutsideRangeWarning(j, minX, s.SegMaxX[jj], s.DecimalSeparator));
     }
 
     const auto un = static_cast<std::size_t>(n);

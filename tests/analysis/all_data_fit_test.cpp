@@ -167,3 +167,24 @@ TEST(ProcessInputData, UnwritableResultsFileFails) {
 
 }  // namespace
 }  // namespace vorlant
+
+namespace vorlant {
+namespace {
+
+TEST(ProcessInputData, SectionUsesTheUsersDecimalSeparator) {
+    test::TempDir dir;
+    AnalysisState s;
+    s.DecimalSeparator = ',';
+    s.InputFileName = dir.file("in.txt");
+    s.OutputFileName = dir.file("out.txt");
+    s.NumPoints = 2;
+    test::WriteFile(s.InputFileName, "1.5\t3\r\n2.5\t4.25\r\n");
+    ASSERT_EQ(ProcessInputData(s, LoadChoices{1, 2, 2, false}).result, ProcessResult::Success);
+    const Section lines = AllDataSection(s);
+    EXPECT_EQ(lines[4], " Minimum X:  1,5 ");
+    EXPECT_EQ(lines[10], " Median of Slopes: 1,25");
+    EXPECT_EQ(lines[14], " Kendall-Theil Line for all linear data: Y = 1,125 + 1,25 * X");
+}
+
+}  // namespace
+}  // namespace vorlant

@@ -32,7 +32,7 @@ Result RunBatch(const std::string& fixture, const std::vector<std::string>& opti
     std::filesystem::copy_file(std::string(VORLANT_TEST_DATA) + "/model/" + fixture, input);
     const std::string results = dir.file("results.txt");
     const std::string errors = dir.file("stderr.txt");
-    std::string command = Quote(VORLANT_BATCH) + " " + Quote(input) + " " + Quote(results);
+    std::string command = "LC_ALL=C " + Quote(VORLANT_BATCH) + " " + Quote(input) + " " + Quote(results);
     for (const auto& o : options) command += " " + Quote(o);
     command += " 2>" + Quote(errors);
     const int status = std::system(command.c_str());

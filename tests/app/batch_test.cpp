@@ -35,7 +35,7 @@ std::string Quote(const std::string& s) {
 Result RunBatch(const TempDir& dir, const std::string& args) {
     const std::string err = dir.file("stderr.txt");
     const std::string out = dir.file("stdout.txt");
-    const std::string cmd = "cd " + Quote(dir.path().string()) + " && " + Quote(VORLANT_BATCH) + " " + args +
+    const std::string cmd = "cd " + Quote(dir.path().string()) + " && LC_ALL=C " + Quote(VORLANT_BATCH) + " " + args +
                             " >" + Quote(out) + " 2>" + Quote(err);
     Result r;
     const int raw = std::system(cmd.c_str());

@@ -96,7 +96,7 @@ TEST(InputForm, WritesTheSameResultsFileAsTheBatchTool) {
     d.runPipeline(input, d.dir.file("gui.txt"));
     d.graphDialogs.AnswerMessage(MessageAnswer::Ok);
     d.graph->cmdPrintModel_Click();
-    const std::string cmd = std::string("cd '") + d.dir.path().string() + "' && '" + VORLANT_BATCH +
+    const std::string cmd = std::string("cd '") + d.dir.path().string() + "' && LC_ALL=C '" + VORLANT_BATCH +
                             "' QobrInputData.txt batch.txt 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     auto withoutDate = [](std::string text) {
