@@ -256,7 +256,7 @@ struct SlopeSelector::Impl {
     std::int64_t TiesBelow(const Bound& b) const {
         if (b.special < 0) return 0;
         if (b.special > 0) return ties;
-        return (-kTieSlope <= b.v ? tiesDown : 0) + (kTieSlope < b.v ? tiesUp : 0);
+        return (-kTieSlope < b.v ? tiesDown : 0) + (kTieSlope < b.v ? tiesUp : 0);
     }
 
     // ---- key order at a cut ----
