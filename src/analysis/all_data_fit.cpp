@@ -144,23 +144,24 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
 
 Section AllDataSection(const AnalysisState& s) {
     const auto n = static_cast<std::size_t>(s.NumPoints);
+    const char sep = s.DecimalSeparator;
     return {
         "******************** ",
         "Linear model all data: ",
         " Number of points: " + PlainInteger(s.NumPoints) + " Number of pairs: " + PlainInteger(s.NumPairs),
         " Number of ties in X: " + PrintCount(s.TieCount[0]),
-        " Minimum X: " + PrintField(s.MinX, s.DecimalSeparator),
-        " Maximum X: " + PrintField(s.XYData.X[n - 1], s.DecimalSeparator),
-        " Minimum Y: " + PrintField(s.MinY, s.DecimalSeparator),
-        " Maximum Y: " + PrintField(s.YData[n - 1], s.DecimalSeparator),
-        " Median of X's: " + GeneralText(s.MedianX, s.DecimalSeparator),
-        " Median of Y's: " + GeneralText(s.MedianY, s.DecimalSeparator),
-        " Median of Slopes: " + GeneralText(s.MedianSlope, s.DecimalSeparator),
-        "  Upper " + s.CILabel + ": " + GeneralText(s.UpperSlope[0], s.DecimalSeparator),
-        "  Lower " + s.CILabel + ": " + GeneralText(s.LowerSlope[0], s.DecimalSeparator),
-        " Linear intercept: " + GeneralText(s.Intercept, s.DecimalSeparator),
-        " Kendall-Theil Line for all linear data: Y = " + GeneralText(s.Intercept, s.DecimalSeparator) + " + " +
-            GeneralText(s.MedianSlope, s.DecimalSeparator) + " * X",
+        " Minimum X: " + PrintField(s.MinX, sep),
+        " Maximum X: " + PrintField(s.XYData.X[n - 1], sep),
+        " Minimum Y: " + PrintField(s.MinY, sep),
+        " Maximum Y: " + PrintField(s.YData[n - 1], sep),
+        " Median of X's: " + GeneralText(s.MedianX, sep),
+        " Median of Y's: " + GeneralText(s.MedianY, sep),
+        " Median of Slopes: " + GeneralText(s.MedianSlope, sep),
+        "  Upper " + s.CILabel + ": " + GeneralText(s.UpperSlope[0], sep),
+        "  Lower " + s.CILabel + ": " + GeneralText(s.LowerSlope[0], sep),
+        " Linear intercept: " + GeneralText(s.Intercept, sep),
+        " Kendall-Theil Line for all linear data: Y = " + GeneralText(s.Intercept, sep) + " + " +
+            GeneralText(s.MedianSlope, sep) + " * X",
     };
 }
 

@@ -122,17 +122,23 @@ StartupOutcome GraphStartup(AnalysisState& s, GraphFormState& g) {
     return out;
 }
 
-Section ErrorInformationSection(const AnalysisState& s) {
+Section ResidualStatisticsLines(const AnalysisState& s, float medianError) {
+    const char sep = s.DecimalSeparator;
     return {
         "Information on independent random errors (deviations from line):",
-        " Median Deviation (error): " + PrintField(s.MedianError, s.DecimalSeparator),
-        " Median Absolute Deviation (error) (MAD): " + PrintField(s.MAD, s.DecimalSeparator),
-        " Root Mean Square Error (RMSE): " + PrintField(s.RMSE, s.DecimalSeparator),
-        " NonParametric PRediction Error Sum of Squares (NPPRESS): " + PrintField(s.NPPRESS, s.DecimalSeparator),
-        " Bias Correction Factor (BCF): " + PrintField(s.BCF, s.DecimalSeparator),
-        "Note: This is a Duan (1983) smearing estimator.",
-        "******************** ",
+        " Median Deviation (error): " + PrintField(medianError, sep),
+        " Median Absolute Deviation (error) (MAD): " + PrintField(s.MAD, sep),
+        " Root Mean Square Error (RMSE): " + PrintField(s.RMSE, sep),
+        " NonParametric PRediction Error Sum of Squares (NPPRESS): " + PrintField(s.NPPRESS, sep),
+        " Bias Correction Factor (BCF): " + PrintField(s.BCF, sep),
     };
+}
+
+Section ErrorInformationSection(const AnalysisState& s) {
+    Section lines = ResidualStatisticsLines(s, s.MedianError);
+    lines.push_back("Note: This is a Duan (1983) smearing estimator.");
+    lines.push_back("******************** ");
+    return lines;
 }
 
 std::array<std::string, 13> OneLinePanelTexts(const AnalysisState& s, char sep) {

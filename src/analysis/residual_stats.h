@@ -43,6 +43,10 @@ StartupOutcome GraphStartup(AnalysisState& s, GraphFormState& g);
 
 Section ErrorInformationSection(const AnalysisState& s);
 
+// The heading and the five statistics lines shared by the error-information
+// and the one-line model sections.
+Section ResidualStatisticsLines(const AnalysisState& s, float medianError);
+
 // Text1..Text13 of the one-line-model panel.
 std::array<std::string, 13> OneLinePanelTexts(const AnalysisState& s, char decimalSeparator = '.');
 
