@@ -722,6 +722,7 @@ struct SlopeSelector::Impl {
         double estimate = 0.0;  // slopes in [a, b) when b's count is unknown
         Bound outer;            // a bound above b with a known count
         std::int64_t Couter = 0;
+        int round = 0;  // narrowing rounds behind this job
     };
 
     struct Run {
@@ -856,6 +857,7 @@ struct SlopeSelector::Impl {
                 }
             }
             Job child;
+            child.round = job.round + 1;
             child.slots = g.slots;
             child.outer = job.bKnown ? job.b : job.outer;
             child.Couter = job.bKnown ? job.Cb : job.Couter;
@@ -886,6 +888,7 @@ struct SlopeSelector::Impl {
             Step st = Advance(job.permA, job.Ea, na, nullptr, sc);
             const std::int64_t totalNa = Total(na, st.C);
             Job low;
+            low.round = job.round + 1;
             std::vector<std::size_t> keep;
             for (std::size_t slot : child.slots) {
                 (run.ranks[slot] <= totalNa ? low.slots : keep).push_back(slot);
@@ -915,6 +918,9 @@ struct SlopeSelector::Impl {
 
     void Process(Job job, const Run& run, Scratch& sc, std::vector<Job>& out) {
         for (int attempt = 0;; ++attempt) {
+            // Each round shrinks the interval by a large factor or to one
+            // float value less; this many means the counts disagree.
+            if (job.round + attempt > 4000) throw std::logic_error("slope selection: no convergence");
             const std::int64_t totalA = Total(job.a, job.Ca);
             if (job.bKnown && job.a.special == 0 &&
                 NextUp(job.a.v) == (job.b.special > 0 ? std::numeric_limits<float>::infinity() : job.b.v)) {
@@ -949,6 +955,7 @@ struct SlopeSelector::Impl {
             if (!above.empty()) {
                 // The upper bound came out below the rank: [b, outer).
                 Job hi;
+                hi.round = job.round + 1;
                 hi.slots = std::move(above);
                 hi.a = job.b;
                 if (inside.empty()) {

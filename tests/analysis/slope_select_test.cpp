@@ -93,6 +93,7 @@ enum class Kind {
     Negative,     // negative X and Y, falling line
     WideRange,    // magnitudes 1e-7 .. 1e5: differences not exact in double
     SignedZeros,  // X and Y drawn from {-0, +0, 1, 2}
+    SteepTies,    // three X values 1e-6 apart: slopes on both sides of the tie values
 };
 
 enum class Order { Ascending, Descending, Shuffled };
@@ -145,6 +146,10 @@ Data Make(Kind kind, Order order, std::size_t n, std::uint64_t seed) {
                 x = u(rng) < 0.1 ? 1e-7 * u(rng) : 1e5 * u(rng);
                 y = u(rng) < 0.1 ? 1e-7 * noise(rng) : 3.0 * x + 1e4 * noise(rng);
                 break;
+            case Kind::SteepTies:
+                x = 1e-6 * std::floor(3.0 * u(rng));
+                y = 20.0 * noise(rng);
+                break;
             case Kind::SignedZeros: {
                 const double pick[4] = {-0.0, 0.0, 1.0, 2.0};
                 x = pick[rng() % 4];
@@ -182,6 +187,7 @@ const char* Name(Kind k) {
         case Kind::Negative: return "negative";
         case Kind::WideRange: return "wide range";
         case Kind::SignedZeros: return "signed zeros";
+        case Kind::SteepTies: return "steep ties";
     }
     return "?";
 }
@@ -206,8 +212,9 @@ void CheckFits(const Data& d, const std::string& what, Checked& count) {
 }
 
 TEST(FitKendallTheil, MatchesLiteralOnRandomData) {
-    const Kind kinds[] = {Kind::Continuous, Kind::TiedX,     Kind::TiedSlopes, Kind::FlatY,      Kind::Tiny,
-                          Kind::Huge,       Kind::Negative,  Kind::WideRange,  Kind::SignedZeros};
+    const Kind kinds[] = {Kind::Continuous, Kind::TiedX,    Kind::TiedSlopes,  Kind::FlatY,
+                          Kind::Tiny,       Kind::Huge,     Kind::Negative,    Kind::WideRange,
+                          Kind::SignedZeros, Kind::SteepTies};
     const Order orders[] = {Order::Ascending, Order::Descending, Order::Shuffled};
     const std::size_t sizes[] = {2, 3, 4, 7, 30, 151, 420};
     Checked count;
@@ -249,40 +256,92 @@ TEST(FitKendallTheil, MatchesLiteralOnLargerData) {
 }
 
 // Every rank, with tiny list and sample sizes so that each search takes many
-// rounds, misses its interval now and then, and meets blocks of equal slopes.
+// rounds, misses its interval now and then, meets blocks of equal slopes, and
+// splits its sorts over two threads.
+void CheckEveryRank(const Data& d, std::uint64_t seed, const std::string& what) {
+    PairSlopesResult pairs = PairSlopes(d.x, d.y);
+    ASSERT_FALSE(pairs.overflow) << what;
+    std::sort(pairs.slopes.begin(), pairs.slopes.end(), TotalLess);
+    const auto m = static_cast<std::int64_t>(pairs.slopes.size());
+    std::vector<std::int64_t> ranks(static_cast<std::size_t>(m));
+    for (std::int64_t k = 0; k < m; ++k) ranks[static_cast<std::size_t>(k)] = k + 1;
+    for (int threads : {1, 2}) {
+        SlopeSelectOptions opt;
+        opt.listLimit = 8;
+        opt.sampleSize = 12;
+        opt.seed = seed;
+        opt.threads = threads;
+        opt.splitFrom = 32;
+        SlopeSelector sel(d.x, d.y, opt);
+        ASSERT_EQ(sel.pairCount(), m) << what;
+        ASSERT_FALSE(sel.overflow()) << what;
+        const std::vector<float> got = sel.Select(ranks);
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            ASSERT_EQ(Bits(got[k]), Bits(pairs.slopes[k]))
+                << what << " threads " << threads << " rank " << k + 1 << " want " << pairs.slopes[k] << " got "
+                << got[k];
+        }
+    }
+}
+
 TEST(SlopeSelector, EveryRankWithSmallRounds) {
-    const Kind kinds[] = {Kind::Continuous, Kind::TiedX,    Kind::TiedSlopes, Kind::FlatY,
-                          Kind::Tiny,       Kind::Negative, Kind::WideRange,  Kind::SignedZeros};
+    const Kind kinds[] = {Kind::Continuous, Kind::TiedX,     Kind::TiedSlopes,  Kind::FlatY,    Kind::Tiny,
+                          Kind::Negative,   Kind::WideRange, Kind::SignedZeros, Kind::SteepTies};
     std::uint64_t seed = 500;
     for (Kind kind : kinds) {
         for (Order order : {Order::Descending, Order::Shuffled}) {
             for (std::size_t n : {5u, 23u, 61u}) {
-                const Data d = Make(kind, order, n, seed++);
-                PairSlopesResult pairs = PairSlopes(d.x, d.y);
-                if (pairs.overflow) continue;
-                std::sort(pairs.slopes.begin(), pairs.slopes.end(), TotalLess);
-                const auto m = static_cast<std::int64_t>(pairs.slopes.size());
-                std::vector<std::int64_t> ranks(static_cast<std::size_t>(m));
-                for (std::int64_t k = 0; k < m; ++k) ranks[static_cast<std::size_t>(k)] = k + 1;
-                for (int threads : {1, 2}) {
-                    SlopeSelectOptions opt;
-                    opt.listLimit = 8;
-                    opt.sampleSize = 12;
-                    opt.seed = seed;
-                    opt.threads = threads;
-                    opt.splitFrom = 32;
-                    SlopeSelector sel(d.x, d.y, opt);
-                    ASSERT_EQ(sel.pairCount(), m);
-                    ASSERT_FALSE(sel.overflow());
-                    const std::vector<float> got = sel.Select(ranks);
-                    for (std::size_t k = 0; k < got.size(); ++k) {
-                        ASSERT_EQ(Bits(got[k]), Bits(pairs.slopes[k]))
-                            << Name(kind) << " n " << n << " rank " << k + 1 << " want " << pairs.slopes[k]
-                            << " got " << got[k];
-                    }
-                }
+                CheckEveryRank(Make(kind, order, n, seed), seed, std::string(Name(kind)) + " n " + std::to_string(n));
+                ++seed;
             }
         }
+    }
+}
+
+// X values 2^-47 and 1 differ by more than a double holds: the rounded
+// difference moves the quotient of A and B onto the midpoint 1 + 3*2^-24,
+// which rounds to the even 1 + 2^-22, though the exact slope is just below
+// it and would round to 1 + 2^-23. Counting by exact slopes alone would rank
+// these pairs one float too low.
+TEST(SlopeSelector, EveryRankWhenDifferencesRound) {
+    const float ax = 255.0f * 0x1p-55f;
+    const float ay = 0x1p-24f + 0x1p-47f;
+    const float bx = 1.0f;
+    const float by = 1.0f + 0x1p-22f;
+    ASSERT_EQ(PairSlope(ax, ay, bx, by), 1.0f + 0x1p-22f);
+    const long double exact = (static_cast<long double>(by) - ay) / (static_cast<long double>(bx) - ax);
+    ASSERT_LT(exact, 1.0L + 3.0L * 0x1p-24L);
+
+    Data d;
+    std::mt19937_64 rng(77);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int k = 0; k < 4; ++k) {
+        d.x.insert(d.x.end(), {ax, bx});
+        d.y.insert(d.y.end(), {ay, by});
+    }
+    // Points whose slopes to A and B and to each other lie close around.
+    for (int k = 0; k < 14; ++k) {
+        const float x = static_cast<float>(2.0 + 3.0 * u(rng));
+        d.x.push_back(x);
+        d.y.push_back(std::nextafter(x, 10.0f) + static_cast<float>(0x1p-22 * std::floor(5.0 * u(rng))));
+    }
+    CheckEveryRank(d, 9, "rounded differences");
+}
+
+// Steep slopes on both sides of the tie values -1E7 and +1E7, which then
+// form blocks in the middle of the ranks.
+TEST(SlopeSelector, EveryRankAroundTieValues) {
+    const int groups[] = {2, 3, 5};
+    std::uint64_t seed = 40;
+    for (int g : groups) {
+        std::mt19937_64 rng(seed);
+        std::normal_distribution<double> noise(0.0, 20.0);
+        Data d;
+        for (int i = 0; i < 61; ++i) {
+            d.x.push_back(static_cast<float>(1e-6 * (i % g)));
+            d.y.push_back(static_cast<float>(noise(rng)));
+        }
+        CheckEveryRank(d, seed++, std::to_string(g) + " X values");
     }
 }
 
