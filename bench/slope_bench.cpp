@@ -56,29 +56,36 @@ void BM_Fit(benchmark::State& state) {
     state.SetLabel(state.range(1) != 0 ? "tied" : "continuous");
 }
 
-void Literal(benchmark::internal::Benchmark* b) {
+// Big sizes run once: the literal 15,000 lists 1.1e8 slopes (about 0.9 GB).
+void LiteralSmall(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
     for (int tied : {0, 1}) {
         b->Args({1000, tied});
         b->Args({5000, tied});
-        b->Args({15000, tied})->Iterations(1);
     }
 }
-
-void Selection(benchmark::internal::Benchmark* b) {
+void LiteralBig(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(1);
+    for (int tied : {0, 1}) b->Args({15000, tied});
+}
+void SelectionSmall(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
     for (int tied : {0, 1}) {
-        b->Args({1000, tied});
-        b->Args({5000, tied});
-        b->Args({15000, tied});
-        b->Args({100000, tied});
-        b->Args({1000000, tied})->Iterations(1);
-        b->Args({10000000, tied})->Iterations(1);
+        for (int n : {1000, 5000, 15000, 100000}) b->Args({n, tied});
+    }
+}
+void SelectionBig(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(1);
+    for (int tied : {0, 1}) {
+        b->Args({1000000, tied});
+        b->Args({10000000, tied});
     }
 }
 
-BENCHMARK(BM_Fit<FitKendallTheilLiteral>)->Name("Literal")->Apply(Literal);
-BENCHMARK(BM_Fit<FitKendallTheil>)->Name("Selection")->Apply(Selection);
+BENCHMARK(BM_Fit<FitKendallTheilLiteral>)->Name("Literal")->Apply(LiteralSmall)->UseRealTime();
+BENCHMARK(BM_Fit<FitKendallTheilLiteral>)->Name("Literal")->Apply(LiteralBig)->UseRealTime();
+BENCHMARK(BM_Fit<FitKendallTheil>)->Name("Selection")->Apply(SelectionSmall)->UseRealTime();
+BENCHMARK(BM_Fit<FitKendallTheil>)->Name("Selection")->Apply(SelectionBig)->UseRealTime();
 
 }  // namespace
 }  // namespace vorlant

@@ -117,10 +117,13 @@ float RoundUpToFloat(double e) {
     return f;
 }
 
-// Total order on slope values: -0 before +0.
-inline bool TotalLess(float a, float b) {
-    return a < b || (a == b && std::signbit(a) && !std::signbit(b));
-}
+// Total order on slope values: -0 before +0. An object, so sorts inline it.
+struct TotalOrder {
+    bool operator()(float a, float b) const {
+        return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+    }
+};
+constexpr TotalOrder TotalLess{};
 
 float NextUp(float v) { return std::nextafter(v, std::numeric_limits<float>::infinity()); }
 
@@ -945,6 +948,13 @@ struct SlopeSelector::Impl {
             col.SetRate(std::min(1.0, static_cast<double>(sampleSize) / std::max(1.0, expect)));
             col.rng.seed(sc.rng());
             col.Start();
+            // Room for what the pass is expected to keep, so the vectors are
+            // not copied while they grow.
+            const double keep = std::min(expect * 1.1 + 1024.0, static_cast<double>(listLimit));
+            if (col.listing) col.list.reserve(static_cast<std::size_t>(keep));
+            if (col.sampling)
+                col.sample.reserve(static_cast<std::size_t>(std::min(col.p * expect * 1.1 + 1024.0,
+                                                                     static_cast<double>(col.cap))));
             Step sb = Advance(job.permA, job.Ea, job.b, &col, sc);
             job.bKnown = true;
             job.Cb = sb.C;

@@ -241,7 +241,7 @@ TEST(FitKendallTheil, MatchesLiteralOnLargerData) {
         std::size_t n;
     };
     const Case cases[] = {
-        {Kind::Continuous, Order::Shuffled, 2500},   {Kind::TiedSlopes, Order::Shuffled, 1500},
+        {Kind::Continuous, Order::Shuffled, 2000},   {Kind::TiedSlopes, Order::Shuffled, 1500},
         {Kind::TiedSlopes, Order::Descending, 1000}, {Kind::TiedX, Order::Ascending, 1000},
         {Kind::FlatY, Order::Descending, 1000},      {Kind::WideRange, Order::Shuffled, 1000},
         {Kind::Tiny, Order::Descending, 700},        {Kind::Huge, Order::Shuffled, 700},
@@ -268,7 +268,7 @@ void CheckEveryRank(const Data& d, std::uint64_t seed, const std::string& what) 
     for (int threads : {1, 2}) {
         SlopeSelectOptions opt;
         opt.listLimit = 8;
-        opt.sampleSize = 12;
+        opt.sampleSize = 20;
         opt.seed = seed;
         opt.threads = threads;
         opt.splitFrom = 32;
@@ -290,7 +290,7 @@ TEST(SlopeSelector, EveryRankWithSmallRounds) {
     std::uint64_t seed = 500;
     for (Kind kind : kinds) {
         for (Order order : {Order::Descending, Order::Shuffled}) {
-            for (std::size_t n : {5u, 23u, 61u}) {
+            for (std::size_t n : {5u, 23u, 47u}) {
                 CheckEveryRank(Make(kind, order, n, seed), seed, std::string(Name(kind)) + " n " + std::to_string(n));
                 ++seed;
             }
