@@ -48,11 +48,11 @@ struct Cut {
     int inf = 0;
 };
 
-// "Float slope below v" for a float v; special -1 is below every slope,
-// special +1 above every finite one.
+// "Float slope below v" for a float v; edge -1 is below every slope,
+// edge +1 above every finite one.
 struct Bound {
     float v = 0.0f;
-    int special = 0;
+    int edge = 0;
     Cut lo;  // exact slope < lo  =>  float slope < v
     Cut hi;  // exact slope >= hi =>  float slope >= v
 };
@@ -60,7 +60,7 @@ struct Bound {
 Bound Bottom() {
     Bound b;
     b.v = -std::numeric_limits<float>::infinity();
-    b.special = -1;
+    b.edge = -1;
     b.lo.inf = b.hi.inf = -1;
     return b;
 }
@@ -68,7 +68,7 @@ Bound Bottom() {
 Bound Top() {
     Bound b;
     b.v = std::numeric_limits<float>::infinity();
-    b.special = 1;
+    b.edge = 1;
     b.lo.inf = b.hi.inf = 1;
     return b;
 }
@@ -257,8 +257,8 @@ struct SlopeSelector::Impl {
     }
 
     std::int64_t TiesBelow(const Bound& b) const {
-        if (b.special < 0) return 0;
-        if (b.special > 0) return ties;
+        if (b.edge < 0) return 0;
+        if (b.edge > 0) return ties;
         return (-kTieSlope < b.v ? tiesDown : 0) + (kTieSlope < b.v ? tiesUp : 0);
     }
 
@@ -483,7 +483,7 @@ struct SlopeSelector::Impl {
         }
 
         bool In(float v) const {
-            return (a.special < 0 || !(v < a.v)) && (b.special > 0 || v < b.v);
+            return (a.edge < 0 || !(v < a.v)) && (b.edge > 0 || v < b.v);
         }
         double Uniform() { return static_cast<double>((rng() >> 11) + 1) * 0x1p-53; }
         double logKeep = 0.0;  // log(1 - p)
@@ -582,7 +582,7 @@ struct SlopeSelector::Impl {
         }
         s.E = fromE + inv;
         s.C = s.E;
-        if (!exactDiffs && b.special == 0) {
+        if (!exactDiffs && b.edge == 0) {
             BandVisitor band{this, b.v, 0, col};
             Pass(b.hi, s.perm, nullptr, band, sc);
             s.C += band.below;
@@ -738,7 +738,7 @@ struct SlopeSelector::Impl {
     void AddTies(const Bound& a, const Bound& b, double p, std::vector<float>& out,
                  std::mt19937_64& rng, bool all) const {
         auto inBand = [&](float v) {
-            return (a.special < 0 || !(v < a.v)) && (b.special > 0 || v < b.v);
+            return (a.edge < 0 || !(v < a.v)) && (b.edge > 0 || v < b.v);
         };
         for (const auto& [value, count] : {std::pair{-kTieSlope, tiesDown}, std::pair{kTieSlope, tiesUp}}) {
             if (count == 0 || !inBand(value)) continue;
@@ -835,7 +835,7 @@ struct SlopeSelector::Impl {
             auto& g = groups[k];
             Bound na = job.a;
             bool newA = false;
-            if (props[k].hasA && (job.a.special < 0 || props[k].va > job.a.v)) {
+            if (props[k].hasA && (job.a.edge < 0 || props[k].va > job.a.v)) {
                 na = MakeBound(props[k].va);
                 newA = true;
             }
@@ -843,7 +843,7 @@ struct SlopeSelector::Impl {
             bool newB = false;
             if (props[k].hasB) {
                 const float up = NextUp(props[k].vb);
-                if (job.b.special > 0 || up < job.b.v) {
+                if (job.b.edge > 0 || up < job.b.v) {
                     nb = std::isinf(up) ? Top() : MakeBound(up);
                     newB = true;
                 }
@@ -853,8 +853,8 @@ struct SlopeSelector::Impl {
                 // block of equal slopes): split at the sample median.
                 std::nth_element(sample.begin(), sample.begin() + s / 2, sample.end(), TotalLess);
                 float v = Canonical(sample[static_cast<std::size_t>(s / 2)]);
-                if (job.a.special == 0 && !(v > job.a.v)) v = NextUp(v);
-                if (job.b.special > 0 || v < job.b.v) {
+                if (job.a.edge == 0 && !(v > job.a.v)) v = NextUp(v);
+                if (job.b.edge > 0 || v < job.b.v) {
                     na = MakeBound(v);
                     newA = true;
                 }
@@ -871,7 +871,7 @@ struct SlopeSelector::Impl {
                 // two order statistics all fall inside.
                 std::int64_t inside = 0;
                 for (float v : sample) {
-                    if ((na.special < 0 || !(v < na.v)) && (nb.special > 0 || v < nb.v)) ++inside;
+                    if ((na.edge < 0 || !(v < na.v)) && (nb.edge > 0 || v < nb.v)) ++inside;
                 }
                 child.estimate = std::max(1.0, static_cast<double>(inside) / p);
             } else {
@@ -925,15 +925,15 @@ struct SlopeSelector::Impl {
             // float value less; this many means the counts disagree.
             if (job.round + attempt > 4000) throw std::logic_error("slope selection: no convergence");
             const std::int64_t totalA = Total(job.a, job.Ca);
-            if (job.bKnown && job.a.special == 0 &&
-                NextUp(job.a.v) == (job.b.special > 0 ? std::numeric_limits<float>::infinity() : job.b.v)) {
+            if (job.bKnown && job.a.edge == 0 &&
+                NextUp(job.a.v) == (job.b.edge > 0 ? std::numeric_limits<float>::infinity() : job.b.v)) {
                 for (std::size_t slot : job.slots)
                     (*run.results)[slot] = BlockValue(job.a.v, run.ranks[slot] - totalA);
                 return;
             }
             const double expect = job.bKnown ? static_cast<double>(Total(job.b, job.Cb) - totalA) : job.estimate;
             // [a, b) holding one float value needs only b's count.
-            const bool oneValue = job.a.special == 0 && job.b.special == 0 && NextUp(job.a.v) == job.b.v;
+            const bool oneValue = job.a.edge == 0 && job.b.edge == 0 && NextUp(job.a.v) == job.b.v;
             Collector col;
             col.im = this;
             col.a = job.a;
