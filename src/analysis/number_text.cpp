@@ -54,10 +54,20 @@ std::string NonFinite(float value) {
     return value < 0 ? "-Inf" : "Inf";
 }
 
+// The float as the double nearest its shortest decimal text: the patterns
+// round what a reader of the value sees (503.28, not 503.279998779...).
+double ShortestDecimal(float value) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    double d = 0.0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
 // "##.0###" family: fixed point, 1..decimals decimals, no leading zero.
 std::string FormatFixed(float value, int decimals, char sep) {
     if (!std::isfinite(value)) return NonFinite(value);
-    std::string s = Fixed(std::fabs(static_cast<double>(value)), decimals);
+    std::string s = Fixed(std::fabs(ShortestDecimal(value)), decimals);
     const auto point = s.find('.');
     while (s.size() > point + 2 && s.back() == '0') s.pop_back();
     std::string intPart = s.substr(0, point);
@@ -136,7 +146,7 @@ std::string FormatFixed3(float value, char sep) { return FormatFixed(value, 3, s
 
 std::string FormatScientific4(float value, char sep) {
     if (!std::isfinite(value)) return NonFinite(value);
-    const std::string text = Scientific(std::fabs(static_cast<double>(value)), 4);
+    const std::string text = Scientific(std::fabs(ShortestDecimal(value)), 4);
     std::string_view s(text);
     const auto e = s.find('e');
     const int exponent = std::atoi(text.c_str() + e + 1);

@@ -17,7 +17,8 @@ std::string PrintCount(std::int64_t count);
 
 std::string PlainInteger(std::int64_t value);
 
-// Custom patterns of the text boxes and the outlier lines.
+// Custom patterns of the text boxes and the outlier lines. They round the
+// shortest decimal text of the float, so 503.28f shows as 503.28.
 std::string FormatFixed6(float value, char decimalSeparator = '.');  // "##.0#####"
 std::string FormatFixed3(float value, char decimalSeparator = '.');  // "##.0##"
 std::string FormatScientific4(float value, char decimalSeparator = '.');  // "#.0000e+#0"
