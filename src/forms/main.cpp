@@ -1,4 +1,4 @@
-// Vorlant, the desktop program (its main lives with the windows, the only Qt code besides the adapters): one analysis state for the run, the input
+// Vorlant, the desktop program: one analysis state for the run, the input
 // window first, the graph window after it.
 #include <QApplication>
 #include <QScreen>
