@@ -87,6 +87,20 @@ void StoreAdjoiningMaximum(const AnalysisState& s, GraphFormState& g, std::int32
     }
 }
 
+void StoreOverlappingMinimum(const AnalysisState& s, GraphFormState& g, std::int32_t a, float value) {
+    const std::int32_t k = g.NumSegments;
+    if (a == k) {
+        At(g.SegStart, k) = Snap(s, value, 2).value_or(At(g.SegEnd, k - 1) - 1);
+        At(g.SegEnd, k) = s.NumPoints;
+        return;
+    }
+    At(g.SegStart, a) = Snap(s, value, At(g.SegStart, a - 1) + 1).value_or(At(g.SegEnd, a - 1) - 1);
+}
+
+void StoreOverlappingMaximum(const AnalysisState& s, GraphFormState& g, std::int32_t a, float value) {
+    At(g.SegEnd, a) = Snap(s, value, At(g.SegStart, a)).value_or(s.NumPoints - 1);
+}
+
 Message BreakConfirmationMessage(const AnalysisState& s, const GraphFormState& g) {
     std::string t = std::string("Confirm selection:") + kNl +
                     "Note: input values have been modified to next data-point value." + kNl;
@@ -101,6 +115,136 @@ Message BreakConfirmationMessage(const AnalysisState& s, const GraphFormState& g
     }
     t += " Confirm (Yes) or Cancel (No) selection:";
     return {t, "Confirm interval selection:", MessageIcon::None, MessageButtons::YesNo};
+}
+
+namespace {
+
+std::string T(const AnalysisState& s, float v) { return GeneralText(v, s.DecimalSeparator); }
+
+// The range of the working X, at the head of every prompt after the first line.
+std::string RangeBlock(const AnalysisState& s, const GraphFormState& g) {
+    return " The maximum " + g.XLabel + " is: " + T(s, X(s, s.NumPoints)) + kNl + " The minimum " + g.XLabel +
+           " is: " + T(s, X(s, 1)) + kNl;
+}
+
+std::string MinMaxLine(const AnalysisState& s, const GraphFormState& g, std::int32_t k) {
+    return "a Min of: " + T(s, X(s, At(g.SegStart, k))) + " and a Max of: " + T(s, X(s, At(g.SegEnd, k))) + kNl;
+}
+
+// The segment before, as a minimum prompt and as a maximum prompt show it.
+std::string PreviousForMinimum(const AnalysisState& s, const GraphFormState& g, std::int32_t k) {
+    return "Segment " + PlainInteger(k) + " has: " + kNl + MinMaxLine(s, g, k);
+}
+std::string PreviousForMaximum(const AnalysisState& s, const GraphFormState& g, std::int32_t k) {
+    return " Segment " + PlainInteger(k) + " has" + kNl + MinMaxLine(s, g, k);
+}
+
+}  // namespace
+
+BreakEntryDialogue::BreakEntryDialogue(const AnalysisState& s, GraphFormState& g, BreakEntryMode mode)
+    : s_(s), g_(g), mode_(mode) {
+    const auto k = static_cast<std::size_t>(std::max<std::int16_t>(g.NumSegments, 1));
+    if (g.SegStart.size() < k) g.SegStart.resize(k, 0);
+    if (g.SegEnd.size() < k) g.SegEnd.resize(k, 0);
+}
+
+std::optional<BoundQuestion> BreakEntryDialogue::Question() const {
+    const std::int32_t n = s_.NumPoints;
+    const std::string a = PlainInteger(segment_);
+    const std::string k = PlainInteger(g_.NumSegments);
+    const float top = X(s_, n - 1);
+    const float bottom = X(s_, 1);
+    switch (ask_) {
+        case Ask::FirstMaximum:
+            return BoundQuestion{"Please enter maximum " + g_.XLabel + kNl + " of segment 1 of " + k + kNl +
+                                     RangeBlock(s_, g_),
+                                 "Enter segment: 1 of " + k, top, bottom};
+        case Ask::MiddleMinimum:
+            return BoundQuestion{"Please enter the minimum " + g_.XLabel + " of segment: " + a + kNl +
+                                     RangeBlock(s_, g_) + PreviousForMinimum(s_, g_, segment_ - 1),
+                                 "Enter Minimum for segment: " + a + " of " + k, top, bottom};
+        case Ask::MiddleMaximum:
+            return BoundQuestion{"Please enter the maximum " + g_.XLabel + " of segment: " + a + kNl +
+                                     RangeBlock(s_, g_) + PreviousForMaximum(s_, g_, segment_ - 1),
+                                 (mode_ == BreakEntryMode::Overlapping ? "Enter Maximum for segment: "
+                                                                       : "Enter segment: ") +
+                                     a + " of " + k,
+                                 top, X(s_, At(g_.SegStart, segment_ - 1))};
+        case Ask::LastMinimum:
+            return BoundQuestion{"Please enter the minimum " + g_.XLabel + " of segment: " + a + kNl +
+                                     RangeBlock(s_, g_) + PreviousForMinimum(s_, g_, segment_ - 1),
+                                 "Enter segment: " + a + " of " + k, top, bottom};
+        case Ask::Done: break;
+    }
+    return std::nullopt;
+}
+
+BoundAnswer BreakEntryDialogue::Answer(std::string_view text) {
+    BoundAnswer out;
+    const std::optional<BoundQuestion> q = Question();
+    if (!q) return out;
+    if (text.empty()) {
+        out.status = kBoundCancelled;
+        return out;
+    }
+    const BoundCheck check = ValidateBound(text, q->maximum, q->minimum);
+    out.status = check.status;
+    out.refusal = BoundMessage(check, q->maximum, q->minimum, s_.DecimalSeparator);
+    if (out.refusal) return out;
+    if (ask_ == Ask::LastMinimum) {
+        // The last segment must start within the one before it.
+        const float previousMax = X(s_, At(g_.SegEnd, segment_ - 1));
+        if (check.value > previousMax) {
+            out.refusal = Message{" Error: The value " + T(s_, check.value) + " is greater than the maximum (" +
+                                      T(s_, previousMax) + ") of segment: " + PlainInteger(segment_ - 1),
+                                  "Data Entry Error:", MessageIcon::Critical};
+            return out;
+        }
+    }
+    Store(check.value);
+    Advance();
+    return out;
+}
+
+void BreakEntryDialogue::Store(float value) {
+    const bool overlapping = mode_ == BreakEntryMode::Overlapping;
+    switch (ask_) {
+        case Ask::FirstMaximum:
+            if (overlapping) {
+                At(g_.SegStart, 1) = 1;
+                At(g_.SegEnd, 1) = Snap(s_, value, 2).value_or(s_.NumPoints);
+            } else {
+                StoreAdjoiningMaximum(s_, g_, 1, value);
+            }
+            break;
+        case Ask::MiddleMinimum:
+        case Ask::LastMinimum: StoreOverlappingMinimum(s_, g_, segment_, value); break;
+        case Ask::MiddleMaximum:
+            if (overlapping)
+                StoreOverlappingMaximum(s_, g_, segment_, value);
+            else
+                StoreAdjoiningMaximum(s_, g_, segment_, value);
+            break;
+        case Ask::Done: break;
+    }
+}
+
+void BreakEntryDialogue::Advance() {
+    const bool overlapping = mode_ == BreakEntryMode::Overlapping;
+    if (ask_ == Ask::MiddleMinimum) {
+        ask_ = Ask::MiddleMaximum;
+        return;
+    }
+    if (ask_ == Ask::LastMinimum) {
+        ask_ = Ask::Done;
+        return;
+    }
+    // After a maximum: on to the next segment.
+    ++segment_;
+    if (segment_ < g_.NumSegments)
+        ask_ = overlapping ? Ask::MiddleMinimum : Ask::MiddleMaximum;
+    else
+        ask_ = overlapping ? Ask::LastMinimum : Ask::Done;  // adjoining: the last one is already complete
 }
 
 }  // namespace vorlant

@@ -49,8 +49,55 @@ BoundRange AdjoiningMaximumRange(const AnalysisState& s, const GraphFormState& g
 // completed once segment K-1 is stored.
 void StoreAdjoiningMaximum(const AnalysisState& s, GraphFormState& g, std::int32_t a, float value);
 
+// Overlapping mode: the typed minimum of segment a (2 .. K) and the typed
+// maximum of a middle segment a (2 .. K-1).
+void StoreOverlappingMinimum(const AnalysisState& s, GraphFormState& g, std::int32_t a, float value);
+void StoreOverlappingMaximum(const AnalysisState& s, GraphFormState& g, std::int32_t a, float value);
+
 // The confirmation shown before the typed limits are taken (lines joined by
 // LF CR).
 Message BreakConfirmationMessage(const AnalysisState& s, const GraphFormState& g);
+
+enum class BreakEntryMode { Adjoining, Overlapping };
+
+// One input box of the dialogue and the range its answer must lie in.
+struct BoundQuestion {
+    std::string prompt;
+    std::string title;
+    float maximum = 0.0f;
+    float minimum = 0.0f;
+
+    bool operator==(const BoundQuestion&) const = default;
+};
+
+struct BoundAnswer {
+    std::int16_t status = kBoundAccepted;  // kBoundCancelled for the empty text
+    // Shown before the same question is asked again.
+    std::optional<Message> refusal;
+};
+
+// The typed entry of the limits of NumSegments (2 or more) segments, one
+// input box after another. The window asks Question(), passes the typed text
+// to Answer() and shows any refusal, until Question() gives nothing (every
+// limit stored: confirm) or an answer comes back cancelled. Limits are stored
+// in SegStart/SegEnd as each answer is accepted and stay there on cancel.
+class BreakEntryDialogue {
+public:
+    BreakEntryDialogue(const AnalysisState& s, GraphFormState& g, BreakEntryMode mode);
+
+    std::optional<BoundQuestion> Question() const;
+    BoundAnswer Answer(std::string_view text);
+
+private:
+    enum class Ask { FirstMaximum, MiddleMinimum, MiddleMaximum, LastMinimum, Done };
+    void Store(float value);
+    void Advance();
+
+    const AnalysisState& s_;
+    GraphFormState& g_;
+    BreakEntryMode mode_;
+    Ask ask_ = Ask::FirstMaximum;
+    std::int32_t segment_ = 1;
+};
 
 }  // namespace vorlant

@@ -138,3 +138,173 @@ TEST(BreakConfirmation, TenPointsGetNoNote) {
 
 }  // namespace
 }  // namespace vorlant
+
+namespace vorlant {
+namespace {
+
+const std::string kNl = "\n\r";
+
+std::string Range(const char* label, const char* max, const char* min) {
+    return std::string(" The maximum ") + label + " is: " + max + kNl + " The minimum " + label + " is: " + min + kNl;
+}
+
+// One input box of a scripted dialogue: what is typed, the title it must
+// carry, and the refusal it must get (empty: accepted).
+struct Typed {
+    std::string text;
+    std::string title;
+    std::string refusal;
+};
+
+struct DialogueCase {
+    const char* name;
+    BreakEntryMode mode;
+    std::int32_t n;
+    std::int16_t k;
+    std::vector<Typed> typed;
+    std::vector<std::int32_t> start, end;
+};
+
+TEST(BreakEntryDialogue, ModesAnswersAndRefusals) {
+    const std::string belowOne = "The value: 1 is less than or equal to the minimum: 1 allowable.";
+    const DialogueCase cases[] = {
+        {"adjoining, the worked example", BreakEntryMode::Adjoining, 20, 2,
+         {{"7.5", "Enter segment: 1 of 2", ""}}, {1, 6}, {7, 20}},
+        {"adjoining, refusals first", BreakEntryMode::Adjoining, 20, 2,
+         {{"1", "Enter segment: 1 of 2", belowOne},
+          {"19", "Enter segment: 1 of 2", "The value: 19 is greater than or equal to the maximum: 19 allowable."},
+          {"abc", "Enter segment: 1 of 2", "Please enter a numerical value"},
+          {"7.5", "Enter segment: 1 of 2", ""}},
+         {1, 6}, {7, 20}},
+        {"adjoining, three segments", BreakEntryMode::Adjoining, 30, 3,
+         {{"10.5", "Enter segment: 1 of 3", ""}, {"20.5", "Enter segment: 2 of 3", ""}}, {1, 9, 19}, {10, 20, 30}},
+        {"overlapping, two segments: only the last minimum follows", BreakEntryMode::Overlapping, 20, 2,
+         {{"7.5", "Enter segment: 1 of 2", ""},
+          {"8.5", "Enter segment: 2 of 2", " Error: The value 8.5 is greater than the maximum (7) of segment: 1"},
+          {"1", "Enter segment: 2 of 2", belowOne},
+          {"4.5", "Enter segment: 2 of 2", ""}},
+         {1, 4}, {7, 20}},
+        {"overlapping, three segments", BreakEntryMode::Overlapping, 30, 3,
+         {{"10.5", "Enter segment: 1 of 3", ""},
+          {"7.5", "Enter Minimum for segment: 2 of 3", ""},
+          {"20.5", "Enter Maximum for segment: 2 of 3", ""},
+          {"17.5", "Enter segment: 3 of 3", ""}},
+         {1, 7, 17}, {10, 20, 30}},
+        {"overlapping, values without a position", BreakEntryMode::Overlapping, 30, 3,
+         {{"1.5", "Enter segment: 1 of 3", ""},          // N
+          {"1.5", "Enter Minimum for segment: 2 of 3", ""},  // end of segment 1, less one
+          {"29", "Enter Maximum for segment: 2 of 3",
+           "The value: 29 is greater than or equal to the maximum: 29 allowable."},
+          {"28.5", "Enter Maximum for segment: 2 of 3", ""},  // the scan starts at the segment's minimum
+          {"1.5", "Enter segment: 3 of 3", ""}},              // end of segment 2, less one
+         {1, 29, 27}, {30, 28, 30}},
+        {"overlapping, a minimum above the segment before is kept in a middle segment", BreakEntryMode::Overlapping,
+         30, 3,
+         {{"5.5", "Enter segment: 1 of 3", ""},
+          {"12.5", "Enter Minimum for segment: 2 of 3", ""},
+          {"20.5", "Enter Maximum for segment: 2 of 3", ""},
+          {"15.5", "Enter segment: 3 of 3", ""}},
+         {1, 12, 15}, {5, 20, 30}},
+    };
+    for (const DialogueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AnalysisState s = Positions(c.n);
+        AnalysisState scratch = s;
+        GraphFormState g;
+        ChooseNumSegments(scratch, g, c.k);
+        BreakEntryDialogue dialogue(s, g, c.mode);
+        for (const Typed& t : c.typed) {
+            const auto q = dialogue.Question();
+            ASSERT_TRUE(q) << t.text;
+            EXPECT_EQ(q->title, t.title) << t.text;
+            const BoundAnswer a = dialogue.Answer(t.text);
+            EXPECT_NE(a.status, kBoundCancelled);
+            if (t.refusal.empty()) {
+                EXPECT_FALSE(a.refusal) << t.text;
+                continue;
+            }
+            ASSERT_TRUE(a.refusal) << t.text;
+            EXPECT_EQ(a.refusal->text, t.refusal);
+            EXPECT_EQ(a.refusal->title, t.refusal.rfind(" Error:", 0) == 0 ? "Data Entry Error:" : "Error!");
+            EXPECT_EQ(a.refusal->icon, t.refusal.rfind(" Error:", 0) == 0 ? MessageIcon::Critical : MessageIcon::Exclamation);
+        }
+        EXPECT_FALSE(dialogue.Question());
+        EXPECT_EQ(g.SegStart, c.start);
+        EXPECT_EQ(g.SegEnd, c.end);
+    }
+}
+
+TEST(BreakEntryDialogue, PromptsAndRanges) {
+    AnalysisState s = Positions(30);
+    AnalysisState scratch = s;
+    GraphFormState g;
+    g.XLabel = "Log10(X)";
+    ChooseNumSegments(scratch, g, 3);
+    const std::string range = Range("Log10(X)", "30", "1");
+
+    BreakEntryDialogue overlapping(s, g, BreakEntryMode::Overlapping);
+    EXPECT_EQ(overlapping.Question(),
+              (BoundQuestion{"Please enter maximum Log10(X)" + kNl + " of segment 1 of 3" + kNl + range,
+                             "Enter segment: 1 of 3", 29, 1}));
+    overlapping.Answer("10.5");
+    // The block of the segment before differs between a minimum and a maximum prompt.
+    EXPECT_EQ(overlapping.Question(),
+              (BoundQuestion{"Please enter the minimum Log10(X) of segment: 2" + kNl + range + "Segment 1 has: " + kNl +
+                                 "a Min of: 1 and a Max of: 10" + kNl,
+                             "Enter Minimum for segment: 2 of 3", 29, 1}));
+    overlapping.Answer("7.5");
+    EXPECT_EQ(overlapping.Question(),
+              (BoundQuestion{"Please enter the maximum Log10(X) of segment: 2" + kNl + range + " Segment 1 has" + kNl +
+                                 "a Min of: 1 and a Max of: 10" + kNl,
+                             "Enter Maximum for segment: 2 of 3", 29, 1}));
+    overlapping.Answer("20.5");
+    EXPECT_EQ(overlapping.Question(),
+              (BoundQuestion{"Please enter the minimum Log10(X) of segment: 3" + kNl + range + "Segment 2 has: " + kNl +
+                                 "a Min of: 7 and a Max of: 20" + kNl,
+                             "Enter segment: 3 of 3", 29, 1}));
+
+    // Adjoining: a middle maximum may not go below the first X of the segment before.
+    GraphFormState a;
+    a.XLabel = "X";
+    ChooseNumSegments(scratch, a, 4);
+    BreakEntryDialogue adjoining(s, a, BreakEntryMode::Adjoining);
+    adjoining.Answer("10.5");
+    adjoining.Answer("20.5");
+    EXPECT_EQ(adjoining.Question(),
+              (BoundQuestion{"Please enter the maximum X of segment: 3" + kNl + Range("X", "30", "1") + " Segment 2 has" +
+                                 kNl + "a Min of: 9 and a Max of: 20" + kNl,
+                             "Enter segment: 3 of 4", 29, 9}));
+}
+
+TEST(BreakEntryDialogue, CancelAtEachKindOfStepKeepsWhatWasStored) {
+    struct Case {
+        BreakEntryMode mode;
+        std::vector<std::string> typed;  // the last one is the cancel
+        std::vector<std::int32_t> start, end;
+    };
+    const Case cases[] = {
+        {BreakEntryMode::Adjoining, {""}, {0, 0, 0}, {0, 0, 0}},
+        {BreakEntryMode::Adjoining, {"10.5", ""}, {1, 0, 0}, {10, 0, 0}},
+        {BreakEntryMode::Overlapping, {"10.5", ""}, {1, 0, 0}, {10, 0, 0}},
+        {BreakEntryMode::Overlapping, {"10.5", "7.5", ""}, {1, 7, 0}, {10, 0, 0}},
+        {BreakEntryMode::Overlapping, {"10.5", "7.5", "20.5", ""}, {1, 7, 0}, {10, 20, 0}},
+    };
+    for (const Case& c : cases) {
+        const AnalysisState s = Positions(30);
+        AnalysisState scratch = s;
+        GraphFormState g;
+        ChooseNumSegments(scratch, g, 3);
+        BreakEntryDialogue dialogue(s, g, c.mode);
+        for (std::size_t i = 0; i + 1 < c.typed.size(); ++i) EXPECT_EQ(dialogue.Answer(c.typed[i]).status, kBoundAccepted);
+        const auto before = dialogue.Question();
+        const BoundAnswer cancel = dialogue.Answer("");
+        EXPECT_EQ(cancel.status, kBoundCancelled) << c.typed.size();
+        EXPECT_FALSE(cancel.refusal);
+        EXPECT_EQ(dialogue.Question(), before);
+        EXPECT_EQ(g.SegStart, c.start) << c.typed.size();
+        EXPECT_EQ(g.SegEnd, c.end) << c.typed.size();
+    }
+}
+
+}  // namespace
+}  // namespace vorlant
