@@ -25,7 +25,10 @@ void UpdateSign(std::int16_t& sign, float v) {
 // Reads every data line into the state; false on anything unexpected.
 bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
     LineReader reader;
-    if (!reader.Open(s.InputFileName)) return false;
+    if (!reader.Open(s.InputFileName)) {
+        if (reader.Error() == std::errc::not_enough_memory) throw std::bad_alloc();
+        return false;
+    }
     std::string_view line;
     if (c.firstLineIsHeader) reader.Next(line);
     const auto n = static_cast<std::size_t>(s.NumPoints);

@@ -1,22 +1,32 @@
 // Reads an input file line by line; a line ends at CR LF, CR or LF.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace vorlant {
 
 class LineReader {
 public:
-    // Reads the whole file; false when it cannot be opened or read.
+    // Reads the whole file into one buffer of its size; false when it cannot
+    // be opened, held in memory or read to its end (Error() tells why).
     bool Open(const std::string& path);
-    bool AtEnd() const { return pos_ >= text_.size(); }
+    bool AtEnd() const { return pos_ >= size_; }
     // The next line without its terminator; false at the end of the file.
+    // The view stays valid until the next Open.
     bool Next(std::string_view& line);
+    // The whole text that Open read.
+    std::string_view Text() const { return {data_.get(), size_}; }
+    std::error_code Error() const { return error_; }
 
 private:
-    std::string text_;
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
     std::size_t pos_ = 0;
+    std::error_code error_;
 };
 
 }  // namespace vorlant
