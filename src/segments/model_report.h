@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analysis/message.h"
 #include "analysis/state.h"
@@ -19,6 +20,10 @@ std::string BuildModelOutputText(const AnalysisState& s, const GraphFormState& g
 
 // Appends ModelOutputText and one CR LF to the results file.
 bool SaveModelOutput(const AnalysisState& s);
+
+// The printout of the report, one entry a printed line: the heading with the
+// local date and time ("yyyy-mm-dd hh:mm:ss"), the input file, the report.
+std::vector<std::string> ModelOutputPrintLines(const AnalysisState& s, const std::string& dateTime);
 
 Message ModelOutputSavedMessage(const std::string& outputFileName);
 Message ModelOutputSaveFailedMessage(const std::string& outputFileName);

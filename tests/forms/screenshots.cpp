@@ -5,11 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QPlainTextEdit>
 
 #include "forms/graph_form.h"
 #include "forms/input_form.h"
+#include "forms/model_output_form.h"
 #include "graph/chart_views.h"
 #include "platform/scripted_dialogs.h"
+#include "segments/multi_segment_fit.h"
+#include "segments/segment_layout.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -48,5 +52,19 @@ int main(int argc, char** argv) {
     graph->optPlot_Click(vorlant::kViewResidualsVsX);
     QApplication::processEvents();
     graph->grab().save(out + "/graph-window-residuals.png");
+
+    // The report window of a three-segment model.
+    vorlant::GraphFormState segments;
+    vorlant::ChooseNumSegments(state, segments, 3);
+    vorlant::UseEvenInterval(state, segments);
+    vorlant::FitMultiSegmentModel(state, segments);
+    vorlant::VorlantForm3 report(state, graphDialogs, graph.get());
+    report.Form_Load();
+    report.show();
+    QApplication::processEvents();
+    report.grab().save(out + "/model-output-window.png");
+    report.findChild<QPlainTextEdit*>("Text1")->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    report.grab().save(out + "/model-output-table.png");
     return 0;
 }

@@ -1,0 +1,107 @@
+#include "forms/model_output_form.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPageLayout>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "forms/form_util.h"
+#include "platform/dialogs.h"
+#include "platform/qt_dialogs.h"
+#include "platform/text_printer.h"
+#include "segments/model_report.h"
+
+namespace vorlant {
+
+VorlantForm3::VorlantForm3(const AnalysisState& state, Dialogs& dialogs, QWidget* owner)
+    : QWidget(owner, Qt::Window), state_(state), dialogs_(dialogs) {
+    setObjectName("VorlantForm3");
+    setWindowTitle("Multisegment Regression Model Output");
+
+    Text1_ = new QPlainTextEdit(this);
+    Text1_->setObjectName("Text1");
+    Text1_->setToolTip("Regression Model Information");
+    Text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font = ReportFont();
+    font.setPointSize(10);
+    Text1_->setFont(font);
+    Text1_->setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * kTabColumns);
+
+    cmdSaveData_ = MakeButton(this, "cmdSaveData", "Save Model Output", "Save Model Output");
+    cmdPrintData_ = MakeButton(this, "cmdPrintData", "Print Model Output", "Print model output to printer");
+    cmdClose_ = MakeButton(this, "cmdClose", "Close", "Close This Form");
+
+    auto* buttons = new QHBoxLayout;
+    for (auto* b : {cmdSaveData_, cmdPrintData_, cmdClose_}) {
+        b->setMinimumHeight(30);
+        buttons->addWidget(b);
+    }
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(Text1_, 1);
+    root->addLayout(buttons);
+
+    connect(cmdSaveData_, &QPushButton::clicked, this, [this] { cmdSaveData_Click(); });
+    connect(cmdPrintData_, &QPushButton::clicked, this, [this] { cmdPrintData_Click(); });
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    resize(900, 600);
+}
+
+void VorlantForm3::showEvent(QShowEvent* event) {
+    if (QWidget* owner = parentWidget())
+        move(owner->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    QWidget::showEvent(event);
+}
+
+void VorlantForm3::Form_Load() {
+    Text1_->setPlainText(QString::fromStdString(DisplayLineBreaks(state_.ModelOutputText)));
+    OutputSaved_ = 0;
+    cmdSaveData_->setEnabled(true);
+}
+
+void VorlantForm3::SaveData() {
+    if (!SaveModelOutput(state_)) {
+        dialogs_.MessageBox(ModelOutputSaveFailedMessage(state_.OutputFileName));
+        return;
+    }
+    dialogs_.MessageBox(ModelOutputSavedMessage(state_.OutputFileName));
+    OutputSaved_ = 1;
+    cmdSaveData_->setEnabled(false);
+    cmdPrintData_->setFocus();
+}
+
+void VorlantForm3::cmdSaveData_Click() { SaveData(); }
+
+void VorlantForm3::cmdPrintData_Click() {
+    const PrintResult chosen = dialogs_.Print({"Print Output", true, 2});
+    if (chosen.cancelled) return;
+    bool printed = false;
+    if (QPrinter* printer = chosen.printer) {
+        printer->setPageOrientation(chosen.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        const std::string now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss").toStdString();
+        WaitCursor wait;
+        printed = PrintTextLines(*printer, ModelOutputPrintLines(state_, now)) > 0;
+    }
+    if (!printed) {
+        dialogs_.MessageBox({"The data can't be printed. Check system settings.", "Vorlant"});
+        return;
+    }
+    (OutputSaved_ == 1 ? cmdClose_ : cmdSaveData_)->setFocus();
+}
+
+void VorlantForm3::cmdClose_Click() {
+    if (OutputSaved_ == 0) {
+        const Message question{std::string("Multisegment model information is not saved. ") + kCrLf +
+                                   "Do you wish to save it now?",
+                               "Warning: ", MessageIcon::None, MessageButtons::YesNo};
+        if (dialogs_.MessageBox(question) == MessageAnswer::Yes) SaveData();
+    }
+    close();
+}
+
+}  // namespace vorlant

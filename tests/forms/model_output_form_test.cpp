@@ -1,0 +1,195 @@
+#include "forms/model_output_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QPageLayout>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <filesystem>
+
+#include "platform/scripted_dialogs.h"
+#include "test_files.h"
+
+namespace vorlant {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+int PdfPages(const std::string& path) {
+    const QString pdf = QString::fromLatin1(QByteArray::fromStdString(ReadFile(path)));
+    return static_cast<int>(pdf.count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+struct OutputFormFixture : testing::Test {
+    TempDir dir;
+    AnalysisState state;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<VorlantForm3> form;
+    std::string report = "  *********************\r\n  Yvar\tXVar\tSegments\r\n  Y\tX\t2\r\n  *********************\r\n\r\n";
+
+    void SetUp() override {
+        state.OutputFileName = dir.file("results.txt");
+        state.InputFileName = "flow.txt";
+        state.ModelOutputText = report;
+        form = std::make_unique<VorlantForm3>(state, dialogs);
+        form->Form_Load();
+        form->show();
+    }
+    QPushButton* button(const char* name) { return form->findChild<QPushButton*>(name); }
+    QPlainTextEdit* text() { return form->findChild<QPlainTextEdit*>("Text1"); }
+    std::vector<Message> messages() const {
+        std::vector<Message> m;
+        for (const auto& c : dialogs.calls)
+            if (c.kind == DialogCall::Kind::Message) m.push_back(c.message);
+        return m;
+    }
+    Message saved() const { return {" Information saved to: " + state.OutputFileName, "Confirm Output"}; }
+    Message question() const {
+        return {"Multisegment model information is not saved. \r\nDo you wish to save it now?", "Warning: ",
+                MessageIcon::None, MessageButtons::YesNo};
+    }
+    // Answers the next print dialog with a PDF printer writing to `path`.
+    QPrinter* pdf(const std::string& path, int orientation = 2) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(path));
+        dialogs.AnswerPrint({false, orientation, printer.get()});
+        return printer.get();
+    }
+    std::unique_ptr<QPrinter> printer;
+};
+
+TEST_F(OutputFormFixture, ControlsAndTheReport) {
+    EXPECT_EQ(form->windowTitle().toStdString(), "Multisegment Regression Model Output");
+    EXPECT_EQ(text()->toPlainText().toStdString(),
+              "  *********************\n  Yvar\tXVar\tSegments\n  Y\tX\t2\n  *********************\n\n");
+    EXPECT_FALSE(text()->isReadOnly());
+    EXPECT_EQ(text()->toolTip().toStdString(), "Regression Model Information");
+    EXPECT_EQ(text()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(QFontInfo(text()->font()).fixedPitch());
+    const std::tuple<const char*, const char*, const char*> buttons[] = {
+        {"cmdSaveData", "Save Model Output", "Save Model Output"},
+        {"cmdPrintData", "Print Model Output", "Print model output to printer"},
+        {"cmdClose", "Close", "Close This Form"},
+    };
+    int left = -1;
+    for (const auto& [name, caption, tip] : buttons) {
+        QPushButton* b = button(name);
+        ASSERT_TRUE(b) << name;
+        EXPECT_EQ(b->text().toStdString(), caption);
+        EXPECT_EQ(b->toolTip().toStdString(), tip);
+        EXPECT_GT(b->x(), left) << name;  // left to right along the bottom
+        EXPECT_GT(b->y(), text()->geometry().bottom()) << name;
+        left = b->x();
+    }
+    EXPECT_EQ(form->outputSaved(), 0);
+}
+
+TEST_F(OutputFormFixture, SaveThenCloseAppendsTheReportOnce) {
+    // What is typed into the box is not what is saved.
+    text()->setPlainText("edited");
+    button("cmdSaveData")->click();
+    EXPECT_EQ(messages(), std::vector<Message>{saved()});
+    EXPECT_EQ(ReadFile(state.OutputFileName), report + "\r\n");
+    EXPECT_EQ(form->outputSaved(), 1);
+    EXPECT_FALSE(button("cmdSaveData")->isEnabled());
+    EXPECT_EQ(form->focusWidget(), button("cmdPrintData"));
+    button("cmdClose")->click();
+    EXPECT_EQ(messages().size(), 1u);  // no question
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ReadFile(state.OutputFileName), report + "\r\n");
+}
+
+TEST_F(OutputFormFixture, CloseQuestionAndTheFrame) {
+    dialogs.AnswerMessage(MessageAnswer::No);
+    button("cmdClose")->click();
+    EXPECT_EQ(messages(), std::vector<Message>{question()});
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(state.OutputFileName));
+
+    // Yes: the report is saved on the way out.
+    form->show();
+    form->Form_Load();
+    dialogs.calls.clear();
+    dialogs.AnswerMessage(MessageAnswer::Yes);
+    button("cmdClose")->click();
+    EXPECT_EQ(messages(), (std::vector<Message>{question(), saved()}));
+    EXPECT_EQ(ReadFile(state.OutputFileName), report + "\r\n");
+
+    // The window frame neither asks nor saves.
+    form->show();
+    form->Form_Load();
+    dialogs.calls.clear();
+    form->close();
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ReadFile(state.OutputFileName), report + "\r\n");
+}
+
+TEST_F(OutputFormFixture, AFailedSaveKeepsTheFormAsItWasAndCloseStillCloses) {
+    // A results file that cannot be written (a folder of that name: file
+    // permissions would not stop the root user the tests may run as).
+    std::filesystem::create_directory(state.OutputFileName);
+    const Message failed{"Error saving information to: " + state.OutputFileName +
+                             "Please check your file system and try again",
+                         "Error:"};
+    button("cmdSaveData")->click();
+    EXPECT_EQ(messages(), std::vector<Message>{failed});
+    EXPECT_EQ(form->outputSaved(), 0);
+    EXPECT_TRUE(button("cmdSaveData")->isEnabled());
+    EXPECT_TRUE(form->isVisible());
+
+    dialogs.calls.clear();
+    dialogs.AnswerMessage(MessageAnswer::Yes);
+    button("cmdClose")->click();
+    EXPECT_EQ(messages(), (std::vector<Message>{question(), failed}));
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(OutputFormFixture, PrintsToPdfOnAsManyPagesAsItNeeds) {
+    const std::string path = dir.file("report.pdf");
+    QPrinter* p = pdf(path);
+    button("cmdPrintData")->click();
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].kind, DialogCall::Kind::Print);
+    EXPECT_EQ(dialogs.calls[0].print, (PrintRequest{"Print Output", true, 2}));
+    EXPECT_EQ(p->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(PdfPages(path), 1);
+    EXPECT_EQ(form->focusWidget(), button("cmdSaveData"));  // not saved yet
+
+    // A long report in portrait runs over several pages; once saved, the focus goes to Close.
+    std::string longReport;
+    for (int i = 1; i <= 200; ++i) longReport += "  line " + std::to_string(i) + "\r\n";
+    state.ModelOutputText = longReport;
+    button("cmdSaveData")->click();
+    const std::string path2 = dir.file("long.pdf");
+    p = pdf(path2, 1);
+    button("cmdPrintData")->click();
+    EXPECT_EQ(p->pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_GE(PdfPages(path2), 3);
+    EXPECT_EQ(form->focusWidget(), button("cmdClose"));
+    EXPECT_EQ(messages(), std::vector<Message>{saved()});
+}
+
+TEST_F(OutputFormFixture, PrintCancelledOrFailed) {
+    button("cmdClose")->setFocus();
+    dialogs.AnswerPrint({true, 2, nullptr});
+    button("cmdPrintData")->click();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(form->focusWidget(), button("cmdClose"));
+
+    // A printer that cannot be painted on: a PDF into a folder.
+    const Message cannot{"The data can't be printed. Check system settings.", "Vorlant"};
+    std::filesystem::create_directory(dir.file("folder.pdf"));
+    pdf(dir.file("folder.pdf"));
+    button("cmdPrintData")->click();
+    EXPECT_EQ(messages(), std::vector<Message>{cannot});
+    EXPECT_EQ(form->focusWidget(), button("cmdClose"));
+}
+
+}  // namespace
+}  // namespace vorlant
