@@ -7,7 +7,7 @@
 namespace vorlant {
 
 enum class MessageIcon { None, Exclamation, Critical, Information, Question };
-enum class MessageButtons { Ok, YesNo };
+enum class MessageButtons { Ok, YesNo, OkCancel, YesNoCancel };
 
 struct Message {
     std::string text;

@@ -1,19 +1,20 @@
 #include "forms/graph_form.h"
 
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include "analysis/one_line_report.h"
 #include "analysis/residual_stats.h"
 #include "forms/form_util.h"
+#include "forms/one_line_panel.h"
+#include "forms/plot_panel.h"
+#include "forms/segment_panel.h"
+#include "forms/transform_panel.h"
 #include "graph/chart_views.h"
 #include "input/input_file.h"
 #include "platform/chart_widget.h"
@@ -23,22 +24,6 @@ namespace vorlant {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QFrame* MakeFrame(QWidget* parent, const char* name, const char* heading) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::NoFrame);
-    auto* l = new QVBoxLayout(f);
-    l->setContentsMargins(8, 8, 8, 8);
-    auto* title = new QLabel(heading, f);
-    title->setObjectName(QString(name) + "Heading");
-    title->setWordWrap(true);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    l->addWidget(title);
-    return f;
-}
 
 }  // namespace
 
@@ -67,91 +52,22 @@ void VorlantForm2::BuildControls() {
     TabStrip1_->setExpanding(true);
     left->addWidget(TabStrip1_);
 
-    auto* frames = new QFrame(this);
-    frames->setObjectName("TabFrames");
-    frames->setFrameShape(QFrame::StyledPanel);
-    auto* stack = new QVBoxLayout(frames);
-    stack->setContentsMargins(0, 0, 0, 0);
-    FrmTbPlot_ = MakeFrame(frames, "FrmTbPlot", "1. Plot Data and       Regression Model");
-    FrmTbTrans_ = MakeFrame(frames, "FrmTbTrans", "2. Transform Data");
-    FrmTbModel_ = MakeFrame(frames, "FrmTbModel", "3. Specify Regression        Model Segments");
-    FrmTbModel_->setToolTip(
-        "The multi-segment model divides the data into even groups and calculates a line for each group ");
-    stack->addWidget(FrmTbPlot_);
-    stack->addWidget(FrmTbTrans_);
-    stack->addWidget(FrmTbModel_);
-    for (auto* f : {FrmTbTrans_, FrmTbModel_}) static_cast<QVBoxLayout*>(f->layout())->addStretch(1);
+    // The three frames lie on top of each other: a tab change moves nothing
+    // below them.
+    tabFrames_ = new QStackedWidget(this);
+    tabFrames_->setObjectName("TabFrames");
+    tabFrames_->setFrameShape(QFrame::StyledPanel);
+    FrmTbPlot_ = new PlotPanel(tabFrames_);
+    FrmTbTrans_ = new TransformPanel(tabFrames_);
+    FrmTbModel_ = new SegmentPanel(tabFrames_);
+    tabFrames_->addWidget(FrmTbPlot_);
+    tabFrames_->addWidget(FrmTbTrans_);
+    tabFrames_->addWidget(FrmTbModel_);
+    left->addWidget(tabFrames_);
+    connect(FrmTbPlot_, &PlotPanel::viewClicked, this, [this](std::int16_t view) { optPlot_Click(view); });
 
-    struct ViewOption {
-        std::int16_t view;
-        const char* name;
-        const char* caption;
-        const char* tip;
-    };
-    const ViewOption options[] = {
-        {kViewData, "optPlotData", "Data", "Plot Data"},
-        {kViewResidualsVsX, "optPlotResidualsvX", "Residuals vs X", "Plot residuals vs X variable"},
-        {kViewResidualsVsYp, "optPlotResidualsvY", "Residuals vs Yp", "Plot residuals vs the predicted Y value"},
-        {kViewXPercentiles, "optPlotXPercentiles", "X", "Cunnane plotting position of X variables"},
-        {kViewYPercentiles, "optPlotYPercentiles", "Y", "Cunnane plotting position of untransformed Y variables"},
-        {kViewResidualPercentiles, "optPlotRPercentiles", "Percentiles of Residuals",
-         "Cunnane plotting position of residuals"},
-    };
-    auto* plotLayout = static_cast<QVBoxLayout*>(FrmTbPlot_->layout());
-    for (const auto& o : options) {
-        if (o.view == kViewXPercentiles)
-            plotLayout->addWidget(MakeLabel(FrmTbPlot_, "LabelPercentiles", "Percentiles"));
-        auto* b = MakeOption(FrmTbPlot_, o.name, o.caption, o.tip);
-        optPlot_[static_cast<std::size_t>(o.view)] = b;
-        plotLayout->addWidget(b);
-        const std::int16_t view = o.view;
-        connect(b, &QRadioButton::clicked, this, [this, view] { optPlot_Click(view); });
-    }
-    plotLayout->addStretch(1);
-    optPlot_[kViewData]->setChecked(true);
-    left->addWidget(frames);
-
-    auto* panel = new QGroupBox("One-Line Model", this);
-    panel->setObjectName("FrameOneLine");
-    auto* grid = new QGridLayout(panel);
-    grid->setVerticalSpacing(3);
-    struct Box {
-        const char* label;
-        const char* tip;
-    };
-    const Box boxes[13] = {
-        {"Number of Points:", "Number of data points"},
-        {"Number of dY/dX pairs:", ""},
-        {"Median of X's:", ""},
-        {"Median of Y's:", ""},
-        {"Median of Slopes:", ""},
-        {"Intercept:", ""},
-        {"Equation of Line:", ""},
-        {"Root Mean Square Error:", ""},
-        {"Median Error:", ""},
-        {"MAD:", "Median Absolute Deviation"},
-        {"BCF:", "Duan (1983) Bias Correction Factor (BCF) estimator"},
-        {"X-Ties:", ""},
-        {"PRESS", "NonParametric PRediction Error Sum of Squares (NPPRESS)"},
-    };
-    int row = 0;
-    for (int i = 0; i < 13; ++i) {
-        auto* label = MakeLabel(panel, ("LabelText" + std::to_string(i + 1)).c_str(), boxes[i].label);
-        Text_[i] = MakeReadOnlyBox(panel, ("Text" + std::to_string(i + 1)).c_str(), "", boxes[i].tip);
-        if (i == 9 || i == 10) label->setToolTip(boxes[i].tip);
-        if (i == 6) {
-            // The equation is long: its box takes the whole width under its label.
-            QFont f = Text_[i]->font();
-            f.setPointSize(8);
-            Text_[i]->setFont(f);
-            grid->addWidget(label, row++, 0, 1, 2);
-            grid->addWidget(Text_[i], row++, 0, 1, 2);
-            continue;
-        }
-        grid->addWidget(label, row, 0);
-        grid->addWidget(Text_[i], row++, 1);
-    }
-    left->addWidget(panel);
+    oneLine_ = new OneLinePanel(this);
+    left->addWidget(oneLine_);
 
     cmdPrintModel_ = MakeButton(this, "cmdPrintModel", "Save One-Line Model    to File",
                                 "Save the 1-line model to the output file");
@@ -174,8 +90,13 @@ void VorlantForm2::BuildControls() {
     MSChart1_->setMinimumSize(520, 420);
     root->addWidget(MSChart1_, 1);
 
-    connect(TabStrip1_, &QTabBar::tabBarClicked, this, [this](int index) {
+    // Every way of changing the tab (click, arrow keys, wheel) runs the
+    // handler; a click on the tab already shown runs it again.
+    connect(TabStrip1_, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0) TabStrip1_Click(index + 1);
+    });
+    connect(TabStrip1_, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == TabStrip1_->currentIndex()) TabStrip1_Click(index + 1);
     });
     connect(cmdPrintModel_, &QPushButton::clicked, this, [this] { cmdPrintModel_Click(); });
     connect(CmdCloseMe_, &QPushButton::clicked, this, [this] { CmdCloseMe_Click(); });
@@ -200,20 +121,15 @@ void VorlantForm2::Form_Load() {
     MSChart1_->redraw();
 
     FillPanel();
-    TabStrip1_->setCurrentIndex(0);
-    FrmTbPlot_->setVisible(true);
-    FrmTbTrans_->setVisible(false);
-    FrmTbModel_->setVisible(false);
+    {
+        const QSignalBlocker quiet(TabStrip1_);
+        TabStrip1_->setCurrentIndex(0);
+    }
+    tabFrames_->setCurrentWidget(FrmTbPlot_);
     cmdPrintModel_->setEnabled(true);
 }
 
-void VorlantForm2::FillPanel() {
-    const auto texts = OneLinePanelTexts(state_, state_.DecimalSeparator);
-    for (int i = 0; i < 13; ++i) {
-        Text_[i]->setText(Q(texts[i]));
-        Text_[i]->setCursorPosition(0);
-    }
-}
+void VorlantForm2::FillPanel() { oneLine_->setTexts(OneLinePanelTexts(state_, state_.DecimalSeparator)); }
 
 void VorlantForm2::DrawView() {
     const ChartViewTexts t = ViewTexts(state_, graph_, graph_.PlotView);
@@ -230,7 +146,7 @@ void VorlantForm2::DrawView() {
 }
 
 void VorlantForm2::optPlot_Click(std::int16_t view) {
-    optPlot_[static_cast<std::size_t>(view)]->setChecked(true);
+    FrmTbPlot_->option(view)->setChecked(true);
     if (graph_.PlotView == view) return;
     WaitCursor wait;
     SelectPlotView(state_, graph_, view);
@@ -238,11 +154,19 @@ void VorlantForm2::optPlot_Click(std::int16_t view) {
 }
 
 void VorlantForm2::TabStrip1_Click(int tab) {
-    TabStrip1_->setCurrentIndex(tab - 1);
+    {
+        const QSignalBlocker quiet(TabStrip1_);
+        TabStrip1_->setCurrentIndex(tab - 1);
+    }
     if (tab == 3) optPlot_Click(kViewData);
-    FrmTbPlot_->setVisible(tab == 1);
-    FrmTbTrans_->setVisible(tab == 2);
-    FrmTbModel_->setVisible(tab == 3);
+    QWidget* frames[] = {FrmTbPlot_, FrmTbTrans_, FrmTbModel_};
+    tabFrames_->setCurrentWidget(frames[tab - 1]);
+}
+
+void VorlantForm2::RedrawDataView() {
+    TabStrip1_Click(1);
+    optPlot_Click(kViewResidualsVsX);
+    optPlot_Click(kViewData);
 }
 
 void VorlantForm2::cmdPrintModel_Click() {

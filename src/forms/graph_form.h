@@ -1,24 +1,27 @@
-// VorlantForm2: the interpretive graphing and model specification window:
-// the chart with its six views, the one-line-model panel and the three tabs.
+// VorlantForm2: the interpretive graphing and model specification window.
+// It owns the window state and the chart and composes the panels: one per
+// tab (plot, transform, segments, stacked on each other), the one-line-model
+// panel and the buttons below them. Its handlers live in graph_form*.cpp by
+// subject.
 #pragma once
 
 #include <QWidget>
-#include <array>
 #include <functional>
 
 #include "analysis/state.h"
 
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
+class QStackedWidget;
 class QTabBar;
 
 namespace vorlant {
 
 class ChartWidget;
 class Dialogs;
+class OneLinePanel;
+class PlotPanel;
+class SegmentPanel;
+class TransformPanel;
 
 class VorlantForm2 : public QWidget {
     Q_OBJECT
@@ -35,6 +38,10 @@ public:
     void cmdPrintModel_Click();
     void CmdCloseMe_Click();
 
+    // After a model change: the "Plot" tab, the residuals-vs-X view, then the
+    // data view, so the data view is rebuilt even when it is the one shown.
+    void RedrawDataView();
+
     const GraphFormState& graphState() const { return graph_; }
     ChartWidget* chart() const { return MSChart1_; }
 
@@ -49,11 +56,11 @@ private:
     GraphFormState graph_;
 
     QTabBar* TabStrip1_;
-    QFrame* FrmTbPlot_;
-    QFrame* FrmTbTrans_;
-    QFrame* FrmTbModel_;
-    std::array<QRadioButton*, 6> optPlot_{};  // by view code
-    std::array<QLineEdit*, 13> Text_{};        // Text1..Text13
+    QStackedWidget* tabFrames_;
+    PlotPanel* FrmTbPlot_;
+    TransformPanel* FrmTbTrans_;
+    SegmentPanel* FrmTbModel_;
+    OneLinePanel* oneLine_;
     QPushButton* cmdPrintModel_;
     QPushButton* CmdCloseMe_;
     ChartWidget* MSChart1_;

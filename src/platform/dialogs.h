@@ -11,7 +11,7 @@ class QPrinter;  // only the Qt implementation fills it in
 
 namespace vorlant {
 
-enum class MessageAnswer { Ok, Yes, No };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 struct FileDialogRequest {
     std::string title;
@@ -36,24 +36,39 @@ struct FileDialogResult {
 
 struct PrintRequest {
     std::string title;
+    // Keep the chosen printer for the later prints of this run; the system's
+    // own settings are never changed.
     bool makeDefaultPrinter = false;
     int orientation = 2;  // 1 portrait, 2 landscape
 
     bool operator==(const PrintRequest&) const = default;
 };
 
+enum class PrintFailure {
+    None,
+    Setting,  // the printer refused a setting (orientation, page)
+    Other,
+};
+
 struct PrintResult {
     bool cancelled = false;
+    PrintFailure failure = PrintFailure::None;  // not a cancel: the printer is not usable
+    std::string error;                          // why, when failed
     int orientation = 2;  // as chosen in the dialog: 1 portrait, 2 landscape
     // The configured printer to paint on; owned by the dialog service and
     // valid until its next Print call. May be null with a scripted service.
     QPrinter* printer = nullptr;
+
+    bool failed() const { return failure != PrintFailure::None; }
+    bool chosen() const { return !cancelled && !failed(); }
 };
 
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
+    // Ok for an Ok box; Yes or No for YesNo; Ok or Cancel for OkCancel; Yes,
+    // No or Cancel for YesNoCancel.
     virtual MessageAnswer MessageBox(const Message& message) = 0;
     // Empty text when the user cancels.
     virtual std::string InputBox(const std::string& prompt, const std::string& title,

@@ -94,16 +94,33 @@ MessageAnswer QtDialogs::MessageBox(const Message& message) {
         case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
         case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
     }
-    if (message.buttons == MessageButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        // Closing the box is the same as answering No.
-        box.setEscapeButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    switch (message.buttons) {
+        case MessageButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            box.exec();
+            return MessageAnswer::Ok;
+        case MessageButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            // Closing the box is the same as answering No.
+            box.setEscapeButton(QMessageBox::No);
+            return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+        case MessageButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Cancel);
+            return box.exec() == QMessageBox::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+        case MessageButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::Cancel);
+            switch (box.exec()) {
+                case QMessageBox::Yes: return MessageAnswer::Yes;
+                case QMessageBox::No: return MessageAnswer::No;
+                default: return MessageAnswer::Cancel;
+            }
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-    return MessageAnswer::Ok;
+    return MessageAnswer::Cancel;
 }
 
 std::string QtDialogs::InputBox(const std::string& prompt, const std::string& title,
@@ -157,16 +174,36 @@ FileDialogResult QtDialogs::OpenFile(const FileDialogRequest& request) { return 
 FileDialogResult QtDialogs::SaveFile(const FileDialogRequest& request) { return File(request, true); }
 
 PrintResult QtDialogs::Print(const PrintRequest& request) {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setPageOrientation(request.orientation == 1 ? QPageLayout::Portrait
-                                                          : QPageLayout::Landscape);
-    QPrintDialog dialog(printer_.get(), parent_);
-    if (!request.title.empty()) dialog.setWindowTitle(Q(request.title));
+    // Each print starts from the printer this program keeps as its default
+    // (none: the system's); only a request that asks for it keeps the choice.
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (keepPrinter_) {
+        printer_->setPrinterName(keptPrinterName_);
+        if (!keptOutputFile_.isEmpty()) printer_->setOutputFileName(keptOutputFile_);
+    }
     PrintResult result;
     result.printer = printer_.get();
+    const auto wanted = request.orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape;
+    if (!printer_->setPageOrientation(wanted)) {
+        result.failure = PrintFailure::Setting;
+        result.error = "The printer does not accept the page orientation.";
+        return result;
+    }
+    QPrintDialog dialog(printer_.get(), parent_);
+    if (!request.title.empty()) dialog.setWindowTitle(Q(request.title));
     result.cancelled = dialog.exec() != QDialog::Accepted;
-    result.orientation =
-        printer_->pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
+    result.orientation = printer_->pageLayout().orientation() == QPageLayout::Portrait ? 1 : 2;
+    if (result.cancelled) return result;
+    if (!printer_->isValid()) {
+        result.failure = PrintFailure::Other;
+        result.error = "The chosen printer is not available.";
+        return result;
+    }
+    if (request.makeDefaultPrinter) {
+        keepPrinter_ = true;
+        keptPrinterName_ = printer_->printerName();
+        keptOutputFile_ = printer_->outputFileName();
+    }
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "platform/dialogs.h"
 
 class QWidget;
@@ -33,8 +35,8 @@ public:
                          const std::string& defaultText) override;
     FileDialogResult OpenFile(const FileDialogRequest& request) override;
     FileDialogResult SaveFile(const FileDialogRequest& request) override;
-    // Qt cannot change the system's default printer, so makeDefaultPrinter
-    // only means the printer is kept for the next call.
+    // makeDefaultPrinter keeps the chosen printer (or PDF file) as the start
+    // of the later print dialogs of this run; the system's settings stay.
     PrintResult Print(const PrintRequest& request) override;
 
 private:
@@ -42,6 +44,9 @@ private:
 
     QWidget* parent_;
     std::unique_ptr<QPrinter> printer_;
+    bool keepPrinter_ = false;
+    QString keptPrinterName_;
+    QString keptOutputFile_;
 };
 
 }  // namespace vorlant

@@ -32,6 +32,19 @@ void ScriptedDialogs::FailFile(std::string error) {
 
 void ScriptedDialogs::AnswerPrint(PrintResult result) { answers_.emplace_back(result); }
 
+void ScriptedDialogs::CancelPrint() {
+    PrintResult r;
+    r.cancelled = true;
+    answers_.emplace_back(r);
+}
+
+void ScriptedDialogs::FailPrint(PrintFailure failure, std::string error) {
+    PrintResult r;
+    r.failure = failure;
+    r.error = std::move(error);
+    answers_.emplace_back(std::move(r));
+}
+
 template <class T>
 T ScriptedDialogs::Take(const char* what) {
     if (answers_.empty())
@@ -58,8 +71,18 @@ MessageAnswer ScriptedDialogs::MessageBox(const Message& message) {
         return MessageAnswer::Ok;
     }
     const MessageAnswer answer = Take<MessageAnswer>(what.c_str());
-    if (answer == MessageAnswer::Ok)
-        throw UnscriptedDialog("Ok scripted for Yes/No " + what);
+    bool offered = false;
+    switch (message.buttons) {
+        case MessageButtons::Ok: break;
+        case MessageButtons::YesNo:
+            offered = answer == MessageAnswer::Yes || answer == MessageAnswer::No;
+            break;
+        case MessageButtons::OkCancel:
+            offered = answer == MessageAnswer::Ok || answer == MessageAnswer::Cancel;
+            break;
+        case MessageButtons::YesNoCancel: offered = answer != MessageAnswer::Ok; break;
+    }
+    if (!offered) throw UnscriptedDialog("the scripted answer is not a button of " + what);
     return answer;
 }
 

@@ -1,8 +1,8 @@
 // A Dialogs service for tests: it records every call and answers from a
 // queue that the test fills beforehand. Ok-only boxes need no answer. A
-// question the test did not foresee (a Yes/No box, an input box, a file or
-// print dialog with no answer queued, or an answer of the wrong kind) throws,
-// so the test fails loudly.
+// question the test did not foresee (a box with a choice, an input box, a
+// file or print dialog with no answer queued, or an answer the box does not
+// offer) throws, so the test fails loudly.
 #pragma once
 
 #include <deque>
@@ -42,6 +42,8 @@ public:
     void CancelFile();
     void FailFile(std::string error);
     void AnswerPrint(PrintResult result);
+    void CancelPrint();
+    void FailPrint(PrintFailure failure, std::string error);
 
     MessageAnswer MessageBox(const Message& message) override;
     std::string InputBox(const std::string& prompt, const std::string& title,

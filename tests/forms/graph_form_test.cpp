@@ -120,6 +120,50 @@ TEST_F(GraphFixture, TabsShowOneFrameAtATime) {
     }
 }
 
+TEST_F(GraphFixture, KeysChangeTheTabLikeClicksAndFramesStayInPlace) {
+    auto* tabs = d.find<QTabBar>("TabStrip1");
+    QWidget* panel = d.find<QWidget>("FrameOneLine");
+    QWidget* exitButton = d.find<QWidget>("CmdCloseMe");
+    const QRect panelAt = panel->geometry(), exitAt = exitButton->geometry();
+    g().optPlot_Click(kViewYPercentiles);
+    tabs->setFocus();
+    // Arrow keys: Transform, then Specify, which switches the chart to the data view.
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_TRUE(d.find<QWidget>("FrmTbTrans")->isVisible());
+    EXPECT_FALSE(d.find<QWidget>("FrmTbPlot")->isVisible());
+    EXPECT_EQ(g().graphState().PlotView, kViewYPercentiles);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_TRUE(d.find<QWidget>("FrmTbModel")->isVisible());
+    EXPECT_EQ(g().graphState().PlotView, kViewData);
+    QTest::keyClick(tabs, Qt::Key_Left);
+    QTest::keyClick(tabs, Qt::Key_Left);
+    EXPECT_TRUE(d.find<QWidget>("FrmTbPlot")->isVisible());
+    // Nothing below the frames moved, and no read-only box took the focus.
+    EXPECT_EQ(panel->geometry(), panelAt);
+    EXPECT_EQ(exitButton->geometry(), exitAt);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_FALSE(focus && focus->inherits("QLineEdit")) << focus->objectName().toStdString();
+
+    // A click on the tab already shown runs its handler again.
+    g().optPlot_Click(kViewXPercentiles);
+    tabs->setCurrentIndex(2);
+    g().optPlot_Click(kViewXPercentiles);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    EXPECT_EQ(g().graphState().PlotView, kViewData);
+}
+
+TEST_F(GraphFixture, RedrawOfTheDataViewRebuildsItOnTheFirstTab) {
+    g().TabStrip1_Click(2);
+    g().chart()->setToolTip("stale");
+    g().RedrawDataView();
+    EXPECT_EQ(d.find<QTabBar>("TabStrip1")->currentIndex(), 0);
+    EXPECT_TRUE(d.find<QWidget>("FrmTbPlot")->isVisible());
+    EXPECT_EQ(g().graphState().PlotView, kViewData);
+    EXPECT_TRUE(d.find<QRadioButton>("optPlotData")->isChecked());
+    EXPECT_EQ(g().chart()->toolTip().toStdString(), "Chart of data and Kendal-Theil Robust Line");
+    EXPECT_EQ(g().chart()->columnCount(), 4);
+}
+
 TEST_F(GraphFixture, SaveOneLineModelOnce) {
     d.graphDialogs.AnswerMessage(MessageAnswer::Ok);
     g().cmdPrintModel_Click();

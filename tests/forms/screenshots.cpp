@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
         [&] {
             graph = std::make_unique<vorlant::VorlantForm2>(state, graphDialogs, [] {});
             graph->resize(1280, 800);
-            graph->show();
             graph->Form_Load();
+            graph->show();
         },
         [] {});
     form.show();

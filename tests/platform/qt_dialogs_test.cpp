@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
+#include <QTest>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -108,6 +110,40 @@ TEST_F(QtDialogsTest, YesNoBoxReportsTheButtonPressed) {
     }
 }
 
+TEST_F(QtDialogsTest, ChoiceBoxesReportTheButtonPressedAndEscapeCancels) {
+    struct Case {
+        MessageButtons buttons;
+        QMessageBox::StandardButtons shown;
+        QMessageBox::StandardButton press;  // NoButton: the Escape key
+        MessageAnswer answer;
+    };
+    const Case cases[] = {
+        {MessageButtons::OkCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok, MessageAnswer::Ok},
+        {MessageButtons::OkCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel,
+         MessageAnswer::Cancel},
+        {MessageButtons::OkCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton,
+         MessageAnswer::Cancel},
+        {MessageButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::Yes, MessageAnswer::Yes},
+        {MessageButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::No, MessageAnswer::No},
+        {MessageButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::NoButton, MessageAnswer::Cancel},
+    };
+    for (const auto& c : cases) {
+        QMessageBox::StandardButtons seen;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            seen = box->standardButtons();
+            if (c.press == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.press)->click();
+        });
+        EXPECT_EQ(dialogs.MessageBox({"Go on?", "Notice:", MessageIcon::None, c.buttons}), c.answer);
+        EXPECT_EQ(seen, c.shown);
+    }
+}
+
 TEST_F(QtDialogsTest, InputBoxGivesTextOrEmptyOnCancel) {
     QString seenDefault, seenLabel;
     WhenModal<QInputDialog>([&](QInputDialog* d) {
@@ -176,6 +212,42 @@ TEST_F(QtDialogsTest, PrintDialogStartsInTheRequestedOrientation) {
         EXPECT_EQ(result.orientation, orientation);
         EXPECT_NE(result.printer, nullptr);
     }
+}
+
+TEST_F(QtDialogsTest, PrinterIsKeptOnlyWhenAskedAndCancelIsNoFailure) {
+    // A PDF file stands for the printer the user picks; the dialog's own
+    // file box is what it applies on accept.
+    const QString pdf = QDir::temp().filePath("vorlant-kept-printer.pdf");
+    auto fileBox = [](QPrintDialog* d) { return d->findChild<QLineEdit*>("filename"); };
+    auto pick = [&](bool keep) {
+        WhenModal<QPrintDialog>([&](QPrintDialog* d) {
+            ASSERT_NE(fileBox(d), nullptr);
+            fileBox(d)->setText(pdf);
+            d->accept();
+        });
+        const auto r = dialogs.Print({"Print", keep, 2});
+        EXPECT_TRUE(r.chosen());
+        EXPECT_EQ(r.printer->outputFileName(), pdf);
+    };
+    auto startsWith = [&] {
+        QString seen = "unset";
+        bool cancelled = false, failed = true;
+        WhenModal<QPrintDialog>([&](QPrintDialog* d) {
+            if (auto* box = fileBox(d)) seen = box->text();
+            d->reject();
+        });
+        const auto r = dialogs.Print({"Print", false, 2});
+        cancelled = r.cancelled;
+        failed = r.failed();
+        EXPECT_TRUE(cancelled);
+        EXPECT_FALSE(failed);
+        return seen;
+    };
+    pick(false);
+    EXPECT_NE(startsWith(), pdf);
+    pick(true);
+    EXPECT_EQ(startsWith(), pdf);
+    EXPECT_EQ(startsWith(), pdf);  // a later print that does not keep its choice leaves the kept one
 }
 
 }  // namespace

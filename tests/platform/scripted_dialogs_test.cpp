@@ -104,8 +104,46 @@ TEST(ScriptedDialogs, OkBoxNeedsNoScriptAndLeavesOtherAnswersQueued) {
     EXPECT_EQ(d.PendingAnswers(), 0u);
 }
 
+TEST(ScriptedDialogs, ChoiceBoxesAnswerWithTheirOwnButtons) {
+    const Message okCancel{"Continue?", "Notice:", MessageIcon::None, MessageButtons::OkCancel};
+    const Message three{"Save?", "", MessageIcon::None, MessageButtons::YesNoCancel};
+    ScriptedDialogs d;
+    d.AnswerMessage(MessageAnswer::Ok);
+    d.AnswerMessage(MessageAnswer::Cancel);
+    d.AnswerMessage(MessageAnswer::Yes);
+    d.AnswerMessage(MessageAnswer::No);
+    d.AnswerMessage(MessageAnswer::Cancel);
+    // A queued Ok belongs to the Ok/Cancel box, not to a plain note before it.
+    EXPECT_EQ(d.MessageBox(okCancel), MessageAnswer::Ok);
+    EXPECT_EQ(d.MessageBox(okCancel), MessageAnswer::Cancel);
+    EXPECT_EQ(d.MessageBox(three), MessageAnswer::Yes);
+    EXPECT_EQ(d.MessageBox(three), MessageAnswer::No);
+    EXPECT_EQ(d.MessageBox(three), MessageAnswer::Cancel);
+    EXPECT_EQ(d.PendingAnswers(), 0u);
+}
+
+TEST(ScriptedDialogs, PrintCancelAndFailuresAreApart) {
+    ScriptedDialogs d;
+    d.CancelPrint();
+    d.FailPrint(PrintFailure::Setting, "no landscape");
+    d.FailPrint(PrintFailure::Other, "offline");
+    const PrintResult cancelled = d.Print({});
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_FALSE(cancelled.failed());
+    EXPECT_FALSE(cancelled.chosen());
+    const PrintResult setting = d.Print({});
+    EXPECT_FALSE(setting.cancelled);
+    EXPECT_EQ(setting.failure, PrintFailure::Setting);
+    EXPECT_EQ(setting.error, "no landscape");
+    const PrintResult other = d.Print({});
+    EXPECT_EQ(other.failure, PrintFailure::Other);
+    EXPECT_FALSE(other.chosen());
+}
+
 TEST(ScriptedDialogs, UnforeseenQuestionsThrow) {
     const Message yesNo{"Sure?", "", MessageIcon::Question, MessageButtons::YesNo};
+    const Message okCancel{"Go?", "", MessageIcon::None, MessageButtons::OkCancel};
+    const Message three{"Save?", "", MessageIcon::None, MessageButtons::YesNoCancel};
     struct Case {
         const char* name;
         std::function<void(ScriptedDialogs&)> script;
@@ -117,6 +155,13 @@ TEST(ScriptedDialogs, UnforeseenQuestionsThrow) {
          [&](auto& d) { d.MessageBox(yesNo); }},
         {"yes/no, file queued", [](auto& d) { d.AnswerFile("/x"); },
          [&](auto& d) { d.MessageBox(yesNo); }},
+        {"yes/no, Cancel queued", [](auto& d) { d.AnswerMessage(MessageAnswer::Cancel); },
+         [&](auto& d) { d.MessageBox(yesNo); }},
+        {"ok/cancel, nothing queued", [](auto&) {}, [&](auto& d) { d.MessageBox(okCancel); }},
+        {"ok/cancel, Yes queued", [](auto& d) { d.AnswerMessage(MessageAnswer::Yes); },
+         [&](auto& d) { d.MessageBox(okCancel); }},
+        {"yes/no/cancel, Ok queued", [](auto& d) { d.AnswerMessage(MessageAnswer::Ok); },
+         [&](auto& d) { d.MessageBox(three); }},
         {"input, nothing queued", [](auto&) {}, [](auto& d) { d.InputBox("p", "t", "x"); }},
         {"open, nothing queued", [](auto&) {}, [](auto& d) { d.OpenFile({}); }},
         {"save, nothing queued", [](auto&) {}, [](auto& d) { d.SaveFile({}); }},

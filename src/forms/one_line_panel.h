@@ -1,0 +1,25 @@
+// The "One-Line Model" panel of the graph window: Text1..Text13, read only.
+#pragma once
+
+#include <QGroupBox>
+#include <array>
+#include <string>
+
+class QLineEdit;
+
+namespace vorlant {
+
+class OneLinePanel : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit OneLinePanel(QWidget* parent = nullptr);
+
+    // Text1..Text13 in order.
+    void setTexts(const std::array<std::string, 13>& texts);
+    QLineEdit* box(int number) const { return Text_[static_cast<std::size_t>(number - 1)]; }
+
+private:
+    std::array<QLineEdit*, 13> Text_{};
+};
+
+}  // namespace vorlant

@@ -1,0 +1,40 @@
+#include "forms/plot_panel.h"
+
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "forms/form_util.h"
+#include "graph/chart_views.h"
+
+namespace vorlant {
+
+PlotPanel::PlotPanel(QWidget* parent)
+    : TabFrame("FrmTbPlot", "1. Plot Data and       Regression Model", parent) {
+    struct ViewOption {
+        std::int16_t view;
+        const char* name;
+        const char* caption;
+        const char* tip;
+    };
+    const ViewOption options[] = {
+        {kViewData, "optPlotData", "Data", "Plot Data"},
+        {kViewResidualsVsX, "optPlotResidualsvX", "Residuals vs X", "Plot residuals vs X variable"},
+        {kViewResidualsVsYp, "optPlotResidualsvY", "Residuals vs Yp", "Plot residuals vs the predicted Y value"},
+        {kViewXPercentiles, "optPlotXPercentiles", "X", "Cunnane plotting position of X variables"},
+        {kViewYPercentiles, "optPlotYPercentiles", "Y", "Cunnane plotting position of untransformed Y variables"},
+        {kViewResidualPercentiles, "optPlotRPercentiles", "Percentiles of Residuals",
+         "Cunnane plotting position of residuals"},
+    };
+    for (const auto& o : options) {
+        if (o.view == kViewXPercentiles) body()->addWidget(MakeLabel(this, "LabelPercentiles", "Percentiles"));
+        auto* b = MakeOption(this, o.name, o.caption, o.tip);
+        optPlot_[static_cast<std::size_t>(o.view)] = b;
+        body()->addWidget(b);
+        const std::int16_t view = o.view;
+        connect(b, &QRadioButton::clicked, this, [this, view] { emit viewClicked(view); });
+    }
+    body()->addStretch(1);
+    optPlot_[kViewData]->setChecked(true);
+}
+
+}  // namespace vorlant

@@ -1,0 +1,22 @@
+#include "forms/tab_frame.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vorlant {
+
+TabFrame::TabFrame(const char* name, const char* heading, QWidget* parent) : QFrame(parent) {
+    setObjectName(name);
+    setFrameShape(QFrame::NoFrame);
+    body_ = new QVBoxLayout(this);
+    body_->setContentsMargins(8, 8, 8, 8);
+    auto* title = new QLabel(heading, this);
+    title->setObjectName(QString(name) + "Heading");
+    title->setWordWrap(true);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    body_->addWidget(title);
+}
+
+}  // namespace vorlant

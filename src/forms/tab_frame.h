@@ -1,0 +1,23 @@
+// The borderless frame that each tab of the graph window shows, with its
+// bold step heading at the top.
+#pragma once
+
+#include <QFrame>
+
+class QVBoxLayout;
+
+namespace vorlant {
+
+class TabFrame : public QFrame {
+    Q_OBJECT
+public:
+    TabFrame(const char* name, const char* heading, QWidget* parent = nullptr);
+
+protected:
+    QVBoxLayout* body() const { return body_; }
+
+private:
+    QVBoxLayout* body_;
+};
+
+}  // namespace vorlant
