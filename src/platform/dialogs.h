@@ -52,12 +52,12 @@ enum class PrintFailure {
 
 struct PrintResult {
     bool cancelled = false;
-    PrintFailure failure = PrintFailure::None;  // not a cancel: the printer is not usable
-    std::string error;                          // why, when failed
     int orientation = 2;  // as chosen in the dialog: 1 portrait, 2 landscape
     // The configured printer to paint on; owned by the dialog service and
     // valid until its next Print call. May be null with a scripted service.
     QPrinter* printer = nullptr;
+    PrintFailure failure = PrintFailure::None;  // not a cancel: the printer is not usable
+    std::string error;                          // why, when failed
 
     bool failed() const { return failure != PrintFailure::None; }
     bool chosen() const { return !cancelled && !failed(); }
