@@ -11,6 +11,7 @@
 #include "analysis/all_data_fit.h"
 #include "analysis/one_line_report.h"
 #include "analysis/residual_stats.h"
+#include "app/batch_json.h"
 #include "app/batch_model.h"
 #include "input/input_file.h"
 #include "input/input_filter.h"
@@ -23,6 +24,7 @@ constexpr const char* kUsage =
     "                     [--first-line header|data] [--x-name TEXT] [--y-name TEXT]\n"
     "                     [--transform-x NAME] [--transform-y NAME]\n"
     "                     [--segments K [--even-interval | --breaks V1,...,V(K-1)]]\n"
+    "                     [--json PATH]\n"
     "\n"
     "Tests and filters the tab-delimited INPUT file, fits the Kendall-Theil line of\n"
     "all data and appends every section to RESULTS, as the desktop program does.\n"
@@ -35,6 +37,8 @@ constexpr const char* kUsage =
     "to the working data and appends the model output. --even-interval splits the\n"
     "points evenly; --breaks gives the largest X of segments 1 to K-1, each later\n"
     "segment starting one point before the end of the one before it.\n"
+    "--json PATH: also writes the numbers of the run, with Kendall's tau and its\n"
+    "p-value, as one JSON document to PATH (replaced when the run is done).\n"
     "Exit status: 0 done, 1 the input has problems or the fit failed, 2 wrong usage.\n";
 
 struct Options {
@@ -46,6 +50,7 @@ struct Options {
     std::optional<std::string> xName;
     std::optional<std::string> yName;
     ModelOptions model;
+    std::optional<std::string> json;
 };
 
 struct UsageError {
@@ -78,6 +83,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.xName = value();
         } else if (a == "--y-name") {
             o.yName = value();
+        } else if (a == "--json") {
+            o.json = value();
         } else if (ParseModelOption(args, i, o.model)) {
         } else if (a.rfind("--", 0) == 0) {
             throw UsageError{"unknown option " + a};
@@ -116,6 +123,8 @@ std::string Absolute(const std::string& path) {
 }
 
 int Run(const Options& o) {
+    if (o.json && (Absolute(*o.json) == Absolute(o.input) || Absolute(*o.json) == Absolute(o.results)))
+        throw UsageError{"--json must name a file other than INPUT and RESULTS"};
     AnalysisState state;
     state.DecimalSeparator = UserDecimalSeparator();
     GraphFormState graph;
@@ -215,7 +224,19 @@ int Run(const Options& o) {
         return 1;
     }
     Show(OneLineSavedMessage(state.OutputFileName));
-    return RunModelOptions(o.model, state, graph, Show);
+    if (!o.json) return RunModelOptions(o.model, state, graph, Show);
+    JsonReport json({state.InputFileName, state.OutputFileName, xColumn, yColumn, header});
+    json.AddOneLineModel(state, graph);
+    const ModelSaved saved{[&](const AnalysisState& s, const GraphFormState& g) { json.AddOneLineModel(s, g); },
+                           [&](const AnalysisState& s, const GraphFormState& g, const SegmentCounts& c) {
+                               json.SetSegments(s, g, c);
+                           }};
+    const int status = RunModelOptions(o.model, state, graph, Show, saved);
+    if (status == 0 && !json.Write(Absolute(*o.json), state)) {
+        std::cerr << "vorlant-batch: cannot write " << Absolute(*o.json) << '\n';
+        return 1;
+    }
+    return status;
 }
 
 }  // namespace

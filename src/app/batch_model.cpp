@@ -50,7 +50,8 @@ void CheckSegmentCount(std::int16_t k, std::int32_t n) {
 }
 
 // Returns the exit status when the run must stop.
-std::optional<int> Transform(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show) {
+std::optional<int> Transform(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show,
+                             const ModelSaved& saved) {
     if (o.xTransform) g.XTransChosen = *o.xTransform;
     if (o.yTransform) g.YTransChosen = *o.yTransform;
     g.TransChoiceChanged = 1;
@@ -69,10 +70,12 @@ std::optional<int> Transform(const ModelOptions& o, AnalysisState& s, GraphFormS
         return 1;
     }
     show(OneLineSavedMessage(s.OutputFileName));
+    if (saved.oneLine) saved.oneLine(s, g);
     return std::nullopt;
 }
 
-int Segments(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show) {
+int Segments(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show,
+             const ModelSaved& saved) {
     const std::int16_t k = *o.segments;
     ChooseNumSegments(s, g, k);
     if (o.evenInterval) UseEvenInterval(s, g);
@@ -99,6 +102,7 @@ int Segments(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const S
         return 1;
     }
     show(ModelOutputSavedMessage(s.OutputFileName));
+    if (saved.segments) saved.segments(s, g, out.counts);
     return 0;
 }
 
@@ -143,12 +147,17 @@ void CheckModelOptions(const ModelOptions& o) {
                               " segments"};
 }
 
-int RunModelOptions(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show) {
+int RunModelOptions(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show,
+                    const ModelSaved& saved) {
     if (o.segments) CheckSegmentCount(*o.segments, s.NumPoints);
     if (o.xTransform || o.yTransform)
-        if (auto status = Transform(o, s, g, show)) return *status;
-    if (o.segments) return Segments(o, s, g, show);
+        if (auto status = Transform(o, s, g, show, saved)) return *status;
+    if (o.segments) return Segments(o, s, g, show, saved);
     return 0;
+}
+
+const char* TransformOptionName(std::int16_t ladderIndex) {
+    return kTransformNames.at(static_cast<std::size_t>(ladderIndex));
 }
 
 }  // namespace vorlant

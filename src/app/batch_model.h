@@ -10,6 +10,7 @@
 
 #include "analysis/message.h"
 #include "analysis/state.h"
+#include "segments/multi_segment_fit.h"
 
 namespace vorlant {
 
@@ -34,8 +35,18 @@ void CheckModelOptions(const ModelOptions& o);
 
 using ShowMessage = std::function<void(const Message&)>;
 
+// Told of each model right after its section is saved; either may be empty.
+struct ModelSaved {
+    std::function<void(const AnalysisState&, const GraphFormState&)> oneLine;
+    std::function<void(const AnalysisState&, const GraphFormState&, const SegmentCounts&)> segments;
+};
+
 // Runs after the untransformed one-line model is saved. Returns the exit
 // status; throws ModelUsageError when K does not suit the number of points.
-int RunModelOptions(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show);
+int RunModelOptions(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show,
+                    const ModelSaved& saved = {});
+
+// The option value that names a ladder index ("none", "log10", ...).
+const char* TransformOptionName(std::int16_t ladderIndex);
 
 }  // namespace vorlant

@@ -1,0 +1,52 @@
+// vorlant-batch --json: one JSON document per run with the numbers of the
+// results file, for scripts that should not parse the report.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/state.h"
+#include "segments/multi_segment_fit.h"
+
+namespace vorlant {
+
+struct JsonRunInput {
+    std::string inputFile;    // absolute
+    std::string resultsFile;  // absolute
+    int xColumn = 1;
+    int yColumn = 2;
+    bool header = true;
+};
+
+class JsonReport {
+public:
+    explicit JsonReport(JsonRunInput input);
+
+    // The current one-line model, as its section was just saved, with
+    // Kendall's tau of its working data.
+    void AddOneLineModel(const AnalysisState& s, const GraphFormState& g);
+    // The multi-segment model, as its report was just saved.
+    void SetSegments(const AnalysisState& s, const GraphFormState& g, const SegmentCounts& counts);
+
+    // The whole document, UTF-8; the all-data fit is read from s.
+    std::string Text(const AnalysisState& s) const;
+    // Replaces the file at path as a whole; false when it cannot be written.
+    bool Write(const std::string& path, const AnalysisState& s) const;
+
+private:
+    JsonRunInput input_;
+    nlohmann::ordered_json models_ = nlohmann::ordered_json::array();
+    nlohmann::ordered_json segments_;  // null until set
+};
+
+// Every float of the document becomes the double that its shortest text
+// reads as; the document writes doubles in their shortest round-trip text.
+// So a float shows as its own shortest text and reads back as the same float.
+nlohmann::ordered_json JsonFloat(float value);
+
+// The document's text: two-space indents, shortest round-trip numbers,
+// non-finite numbers as null, text that is not UTF-8 with U+FFFD.
+std::string JsonText(const nlohmann::ordered_json& document);
+
+}  // namespace vorlant
