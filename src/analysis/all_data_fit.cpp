@@ -172,9 +172,9 @@ Message TooFewDistinctXMessage() {
     return {"There are less than 2 unique points", "Error", MessageIcon::Critical};
 }
 
-Message MemoryExhaustedMessage() {
-    return {"Error Data Set must be less than about 15,000 points. Please close program, trim data set, "
-            "and try again",
+Message MemoryExhaustedMessage(std::int64_t points) {
+    return {"Error: memory ran out holding the data set of " + PlainInteger(points) +
+                " points. Please close program, trim data set, and try again",
             "Error!", MessageIcon::Exclamation};
 }
 

@@ -37,7 +37,8 @@ ProcessOutcome ProcessInputData(AnalysisState& state, const LoadChoices& choices
 Section AllDataSection(const AnalysisState& state);
 
 Message TooFewDistinctXMessage();
-Message MemoryExhaustedMessage();
+// Names the points that could not be held.
+Message MemoryExhaustedMessage(std::int64_t points);
 Message ProcessingErrorMessage();
 
 }  // namespace vorlant

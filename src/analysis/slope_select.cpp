@@ -10,9 +10,10 @@
 #include <numeric>
 #include <random>
 #include <stdexcept>
-#include <thread>
 #include <type_traits>
 #include <utility>
+
+#include "analysis/run_both.h"
 
 // How the search works. With the points in X order, a pair (i, j), x_i < x_j,
 // has slope below theta exactly when r_i > r_j for r = y - theta * x, so the
@@ -408,9 +409,9 @@ struct SlopeSelector::Impl {
             std::int64_t invLeft = 0;
             std::int64_t invRight = 0;
             Item* doneLeft = nullptr;
-            std::thread helper([&] { doneLeft = SortRange(a, b, 0, h, c, left, invLeft); });
-            Item* doneRight = SortRange(a, b, h, m, c, right, invRight);
-            helper.join();
+            Item* doneRight = nullptr;
+            RunBoth([&] { doneLeft = SortRange(a, b, 0, h, c, left, invLeft); },
+                    [&] { doneRight = SortRange(a, b, h, m, c, right, invRight); });
             if (doneRight != doneLeft) std::copy(doneRight + h, doneRight + m, doneLeft + h);
             vis.Join(left, right);
             Item* spare = doneLeft == a ? b : a;

@@ -207,7 +207,7 @@ int Run(const Options& o) {
     switch (processed.result) {
         case ProcessResult::Success: break;
         case ProcessResult::TooFewDistinctX: Show(TooFewDistinctXMessage()); return 1;
-        case ProcessResult::MemoryExhausted: Show(MemoryExhaustedMessage()); return 1;
+        case ProcessResult::MemoryExhausted: Show(MemoryExhaustedMessage(state.NumPoints)); return 1;
         case ProcessResult::Failure: Show(ProcessingErrorMessage()); return 1;
     }
     for (const Message& w : processed.warnings) Show(w);

@@ -477,7 +477,7 @@ void VorlantForm1::CmdReadData_Click() {
             else
                 SetStatus("Error processing data");
             wait.release();
-            Show(out.result == ProcessResult::MemoryExhausted ? MemoryExhaustedMessage() : ProcessingErrorMessage());
+            Show(out.result == ProcessResult::MemoryExhausted ? MemoryExhaustedMessage(state_.NumPoints) : ProcessingErrorMessage());
             Text4_->repaint();
             CmdClose_->setFocus();
             return;

@@ -32,10 +32,12 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-Result RunBatch(const TempDir& dir, const std::string& args) {
+// `before` is a shell command run first in the same shell (a ulimit, say).
+Result RunBatch(const TempDir& dir, const std::string& args, const std::string& before = "true") {
     const std::string err = dir.file("stderr.txt");
     const std::string out = dir.file("stdout.txt");
-    const std::string cmd = "cd " + Quote(dir.path().string()) + " && LC_ALL=C " + Quote(VORLANT_BATCH) + " " + args +
+    const std::string cmd = "cd " + Quote(dir.path().string()) + " && " + before + " && LC_ALL=C " +
+                            Quote(VORLANT_BATCH) + " " + args +
                             " >" + Quote(out) + " 2>" + Quote(err);
     Result r;
     const int raw = std::system(cmd.c_str());
@@ -138,6 +140,27 @@ TEST(BatchTool, FailuresAndWarningsOnStandardError) {
         EXPECT_EQ(r.status, c.status) << c.content << r.stderrText;
         EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << c.content << "\n" << r.stderrText;
     }
+}
+
+// Half a million points fit in 40 MB of address space for reading and
+// checking, not for the fit: the fit says so and writes nothing.
+TEST(BatchTool, MemoryShortageInTheFitIsReportedWithTheNumberOfPoints) {
+#ifdef VORLANT_ASAN
+    GTEST_SKIP() << "the sanitizer's shadow memory does not work under an address-space limit";
+#else
+    TempDir dir;
+    std::string text = "Q\tL\n";
+    for (int i = 0; i < 500000; ++i) text += std::to_string(i) + "\t" + std::to_string(i % 977) + ".5\n";
+    WriteFile(dir.file("in.txt"), text);
+    const Result r = RunBatch(dir, "in.txt out.txt", "ulimit -v 40000");
+    EXPECT_EQ(r.status, 1) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("Error: memory ran out holding the data set of 500000 points. Please close "
+                                "program, trim data set, and try again"),
+              std::string::npos)
+        << r.stderrText;
+    EXPECT_EQ(AfterHeader(ReadFile(dir.file("out.txt")), dir.file("in.txt")),
+              "Independent Variable (X): Q\r\nDependent Variable (Y): L\r\n");
+#endif
 }
 
 TEST(BatchTool, EmptyInputFileIsRefused) {

@@ -1,24 +1,14 @@
 #include "input/text_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "test_files.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VORLANT_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLANT_ASAN 1
-#endif
-#endif
 
 namespace vorlant {
 namespace {
@@ -73,20 +63,10 @@ TEST(LineReader, ReportsFilesThatCannotBeRead) {
 }
 
 #ifndef VORLANT_ASAN
-// Virtual memory in use by this process, in bytes.
-rlim_t MappedBytes() {
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // Exits 0 when the reader reports the memory shortage, 1 when it returns a
 // truncated file as if whole, 2 when the limit did not bite.
 [[noreturn]] void OpenUnderMemoryLimit(const std::string& path, std::size_t size) {
-    const rlim_t limit = MappedBytes() + (16 << 20);
-    const rlimit lim{limit, limit};
-    if (::setrlimit(RLIMIT_AS, &lim) != 0) std::_Exit(3);
+    if (!test::LimitAddressSpace(16 << 20)) std::_Exit(3);
     LineReader reader;
     const bool opened = reader.Open(path);
     std::string_view line;
