@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -14,6 +15,17 @@ QFont ReportFont() {
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     f.setPointSize(9);
+    // The system's "monospace" may resolve to a font that is not fixed pitch
+    // after all (some font packages do not declare their spacing); then any
+    // installed fixed-pitch family, so the export table's columns line up.
+    if (!QFontInfo(f).fixedPitch()) {
+        for (const QString& family : QFontDatabase::families()) {
+            if (!QFontDatabase::isFixedPitch(family)) continue;
+            QFont candidate(family, 9);
+            candidate.setFixedPitch(true);
+            if (QFontInfo(candidate).fixedPitch()) return candidate;
+        }
+    }
     return f;
 }
 
