@@ -11,6 +11,7 @@
 #include "analysis/one_line_report.h"
 #include "analysis/residual_stats.h"
 #include "forms/form_util.h"
+#include "forms/model_output_form.h"
 #include "forms/one_line_panel.h"
 #include "forms/plot_panel.h"
 #include "forms/segment_panel.h"
@@ -100,6 +101,9 @@ void VorlantForm2::BuildControls() {
     });
     connect(cmdPrintModel_, &QPushButton::clicked, this, [this] { cmdPrintModel_Click(); });
     connect(CmdCloseMe_, &QPushButton::clicked, this, [this] { CmdCloseMe_Click(); });
+    connect(MSChart1_, &ChartWidget::pointSelected, this,
+            [this](int series, int row) { MSChart1_PointSelected(series, row); });
+    ConnectSegmentPanel();
     resize(1240, 760);
 }
 
@@ -121,6 +125,7 @@ void VorlantForm2::Form_Load() {
     MSChart1_->redraw();
 
     FillPanel();
+    FrmTbModel_->EnableSegmentOptions(state_.NumPoints);
     {
         const QSignalBlocker quiet(TabStrip1_);
         TabStrip1_->setCurrentIndex(0);
@@ -161,12 +166,21 @@ void VorlantForm2::TabStrip1_Click(int tab) {
     if (tab == 3) optPlot_Click(kViewData);
     QWidget* frames[] = {FrmTbPlot_, FrmTbTrans_, FrmTbModel_};
     tabFrames_->setCurrentWidget(frames[tab - 1]);
+    if (tab == 3) SpecifyTabReset();
 }
 
 void VorlantForm2::RedrawDataView() {
     TabStrip1_Click(1);
     optPlot_Click(kViewResidualsVsX);
     optPlot_Click(kViewData);
+}
+
+void VorlantForm2::MSChart1_PointSelected(int /*series*/, int row) {
+    if (graph_.PickingBreaks == 1) {
+        PickBreakPoint(row);
+        return;
+    }
+    // Inspection mode: the point's information and the outlier line.
 }
 
 void VorlantForm2::cmdPrintModel_Click() {

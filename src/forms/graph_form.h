@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "analysis/state.h"
 
@@ -22,12 +23,14 @@ class OneLinePanel;
 class PlotPanel;
 class SegmentPanel;
 class TransformPanel;
+class VorlantForm3;
 
 class VorlantForm2 : public QWidget {
     Q_OBJECT
 public:
     VorlantForm2(AnalysisState& state, Dialogs& dialogs, std::function<void()> endProgram,
                  QWidget* parent = nullptr);
+    ~VorlantForm2() override;
 
     // The start-up of the window: statistics, results section, chart, panel.
     void Form_Load();
@@ -37,6 +40,18 @@ public:
     void TabStrip1_Click(int tab);  // 1..3
     void cmdPrintModel_Click();
     void CmdCloseMe_Click();
+    // A click on a plotted point: inspection, or a break point while picking.
+    void MSChart1_PointSelected(int series, int row);
+
+    // The "Specify" tab (graph_form_segments.cpp). optLineSeg_Click(0) is
+    // also how a transform returns the model to one segment.
+    void optLineSeg_Click(int index);
+    void cmdUseEvenInterval_Click();
+    void cmdSelectBreaks_Click();
+    void CmdEnterBreakPoints_Click();
+    void cmdMultiSegModel_Click();
+    // The report of the last fit; null before the first one.
+    VorlantForm3* outputForm() const { return VorlantForm3_.get(); }
 
     // After a model change: the "Plot" tab, the residuals-vs-X view, then the
     // data view, so the data view is rebuilt even when it is the one shown.
@@ -49,6 +64,9 @@ private:
     void BuildControls();
     void DrawView();
     void FillPanel();
+    void ConnectSegmentPanel();
+    void SpecifyTabReset();
+    void PickBreakPoint(int row);
 
     AnalysisState& state_;
     Dialogs& dialogs_;
@@ -64,6 +82,7 @@ private:
     QPushButton* cmdPrintModel_;
     QPushButton* CmdCloseMe_;
     ChartWidget* MSChart1_;
+    std::unique_ptr<VorlantForm3> VorlantForm3_;
 };
 
 }  // namespace vorlant
