@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -14,8 +16,10 @@
 #include "forms/model_output_form.h"
 #include "forms/one_line_panel.h"
 #include "forms/plot_panel.h"
+#include "forms/point_size_frame.h"
 #include "forms/segment_panel.h"
 #include "forms/transform_panel.h"
+#include "forms/x_range_panel.h"
 #include "graph/chart_views.h"
 #include "input/input_file.h"
 #include "platform/chart_widget.h"
@@ -72,8 +76,9 @@ void VorlantForm2::BuildControls() {
 
     cmdPrintModel_ = MakeButton(this, "cmdPrintModel", "Save One-Line Model    to File",
                                 "Save the 1-line model to the output file");
+    CmdPrintForm_ = MakeButton(this, "CmdPrintForm", "Print Form", "Print form to printer");
     CmdCloseMe_ = MakeButton(this, "CmdCloseMe", "Exit Program", "Close form; exit Vorlant");
-    for (auto* b : {cmdPrintModel_, CmdCloseMe_}) {
+    for (auto* b : {cmdPrintModel_, CmdPrintForm_, CmdCloseMe_}) {
         b->setMinimumHeight(30);
         left->addWidget(b);
     }
@@ -89,7 +94,16 @@ void VorlantForm2::BuildControls() {
     MSChart1_->setObjectName("MSChart1");
     MSChart1_->setToolTip("Graphical-Display Interface");
     MSChart1_->setMinimumSize(520, 420);
-    root->addWidget(MSChart1_, 1);
+    Frame3_ = new PointSizeFrame(this);
+    xRange_ = new XRangePanel(this);
+    auto* chartRow = new QHBoxLayout;
+    chartRow->addWidget(MSChart1_, 1);
+    chartRow->addWidget(Frame3_);
+    auto* right = new QVBoxLayout;
+    right->addLayout(chartRow, 1);
+    right->addWidget(xRange_);
+    root->addLayout(right, 1);
+    ConnectRangeControls();
 
     // Every way of changing the tab (click, arrow keys, wheel) runs the
     // handler; a click on the tab already shown runs it again.
@@ -101,6 +115,7 @@ void VorlantForm2::BuildControls() {
     });
     connect(cmdPrintModel_, &QPushButton::clicked, this, [this] { cmdPrintModel_Click(); });
     connect(CmdCloseMe_, &QPushButton::clicked, this, [this] { CmdCloseMe_Click(); });
+    connect(CmdPrintForm_, &QPushButton::clicked, this, [this] { CmdPrintForm_Click(); });
     connect(MSChart1_, &ChartWidget::pointSelected, this,
             [this](int series, int row) { MSChart1_PointSelected(series, row); });
     ConnectSegmentPanel();
@@ -132,6 +147,15 @@ void VorlantForm2::Form_Load() {
     }
     tabFrames_->setCurrentWidget(FrmTbPlot_);
     cmdPrintModel_->setEnabled(true);
+    // The markers start at 70; the slider shows where they stand.
+    Frame3_->GraphSlider1()->setValue(static_cast<int>(ChartWidget::kDefaultMarkerSize));
+}
+
+void VorlantForm2::Open() {
+    Form_Load();
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
 }
 
 void VorlantForm2::FillPanel() { oneLine_->setTexts(OneLinePanelTexts(state_, state_.DecimalSeparator)); }
@@ -175,14 +199,6 @@ void VorlantForm2::RedrawDataView() {
     optPlot_Click(kViewData);
 }
 
-void VorlantForm2::MSChart1_PointSelected(int /*series*/, int row) {
-    if (graph_.PickingBreaks == 1) {
-        PickBreakPoint(row);
-        return;
-    }
-    // Inspection mode: the point's information and the outlier line.
-}
-
 void VorlantForm2::cmdPrintModel_Click() {
     if (!SaveOneLineModel(state_, graph_)) {
         dialogs_.MessageBox(ResultsWriteFailedMessage(state_.OutputFileName));
@@ -190,6 +206,7 @@ void VorlantForm2::cmdPrintModel_Click() {
     }
     dialogs_.MessageBox(OneLineSavedMessage(state_.OutputFileName));
     cmdPrintModel_->setEnabled(false);
+    CmdPrintForm_->setFocus();
 }
 
 void VorlantForm2::CmdCloseMe_Click() {

@@ -12,6 +12,7 @@
 #include "analysis/state.h"
 
 class QPushButton;
+class QSlider;
 class QStackedWidget;
 class QTabBar;
 
@@ -21,9 +22,12 @@ class ChartWidget;
 class Dialogs;
 class OneLinePanel;
 class PlotPanel;
+class PointSizeFrame;
 class SegmentPanel;
 class TransformPanel;
 class VorlantForm3;
+class XRangePanel;
+struct Message;
 
 class VorlantForm2 : public QWidget {
     Q_OBJECT
@@ -34,15 +38,15 @@ public:
 
     // The start-up of the window: statistics, results section, chart, panel.
     void Form_Load();
+    // Start-up first, then the window on the screen: no empty window stands
+    // behind a message of the start-up.
+    void Open();
 
     // Event handlers, public so tests drive exactly what a click does.
     void optPlot_Click(std::int16_t view);
     void TabStrip1_Click(int tab);  // 1..3
     void cmdPrintModel_Click();
     void CmdCloseMe_Click();
-    // A click on a plotted point: inspection, or a break point while picking.
-    void MSChart1_PointSelected(int series, int row);
-
     // The "Specify" tab (graph_form_segments.cpp). optLineSeg_Click(0) is
     // also how a transform returns the model to one segment.
     void optLineSeg_Click(int index);
@@ -52,6 +56,18 @@ public:
     void cmdMultiSegModel_Click();
     // The report of the last fit; null before the first one.
     VorlantForm3* outputForm() const { return VorlantForm3_.get(); }
+
+    // X-axis range and point size (graph_form_range.cpp).
+    void LowSlider_Scroll();
+    void HighSlider_Scroll();
+    void cmdScaleX_Click();
+    void cmdRescaleX_Click();
+    void GraphSlider1_Scroll();
+    // A picture of the window on the printer (graph_form_print.cpp).
+    void CmdPrintForm_Click();
+    // A click on a plotted point: inspection, or a break point while
+    // picking (graph_form_points.cpp).
+    void MSChart1_PointSelected(int series, int row);
 
     // After a model change: the "Plot" tab, the residuals-vs-X view, then the
     // data view, so the data view is rebuilt even when it is the one shown.
@@ -67,6 +83,10 @@ private:
     void ConnectSegmentPanel();
     void SpecifyTabReset();
     void PickBreakPoint(int row);
+    void ConnectRangeControls();
+    void InspectPoint(int row);
+    // A failure trapped inside a command: its description and what to do.
+    static Message TrappedFailure(const std::string& description);
 
     AnalysisState& state_;
     Dialogs& dialogs_;
@@ -80,9 +100,13 @@ private:
     SegmentPanel* FrmTbModel_;
     OneLinePanel* oneLine_;
     QPushButton* cmdPrintModel_;
+    QPushButton* CmdPrintForm_;
     QPushButton* CmdCloseMe_;
     ChartWidget* MSChart1_;
     std::unique_ptr<VorlantForm3> VorlantForm3_;
+    XRangePanel* xRange_;
+    PointSizeFrame* Frame3_;
+    bool settingSlider_ = false;  // a slider set by the program runs no check
 };
 
 }  // namespace vorlant

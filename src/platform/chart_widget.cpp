@@ -201,6 +201,11 @@ void ChartWidget::setSeriesMarker(int number, bool visible, float size) {
     changed();
 }
 
+float ChartWidget::seriesMarkerSize(int number) const {
+    const Series* s = seriesOrNull(number);
+    return s ? s->markerSize : kDefaultMarkerSize;
+}
+
 void ChartWidget::setSeriesColor(int number, const QColor& color) {
     series(number).color = color;
     changed();

@@ -64,6 +64,9 @@ public:
     void setXAxisAutomatic();
     void setXAxisRange(double min, double max);  // points outside are not drawn
     void setXTickLabelOrientation(LabelOrientation orientation);
+    bool xAxisAutomatic() const { return xAuto_; }
+    LabelOrientation xTickLabelOrientation() const { return xLabels_; }
+    float seriesMarkerSize(int series) const;
 
     void redraw();
 
