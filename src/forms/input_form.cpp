@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -280,7 +281,9 @@ void VorlantForm1::CmdInputFile_Click() {
     state_.ErrFileName = *errName;
 
     for (;;) {
-        if (!ChooseResultsFile()) return cancelled();
+        const ResultsChoice choice = ChooseResultsFile();
+        if (choice == ResultsChoice::Cancelled) return cancelled();
+        if (choice == ResultsChoice::Failed) return fatal();
         Label8_->setVisible(true);
         Text2_->setText(QString::fromStdString(state_.OutputFileName));
         Text2_->setVisible(true);
@@ -322,15 +325,18 @@ void VorlantForm1::CmdInputFile_Click() {
     CmdFilter_->setFocus();
 }
 
-bool VorlantForm1::ChooseResultsFile() {
+VorlantForm1::ResultsChoice VorlantForm1::ChooseResultsFile() {
     for (;;) {
+        // Every numbered name taken: there is no name to offer.
         const auto defaultName = DefaultResultsFileName(state_.InputFolder);
-        FileDialogRequest save{"Specify Output Result File Name", kFileTypeList, 2,
-                               defaultName ? FileTitleOf(*defaultName) : std::string(), state_.InputFolder};
+        if (!defaultName) return ResultsChoice::Failed;
+        FileDialogRequest save{"Specify Output Result File Name", kFileTypeList, 2, FileTitleOf(*defaultName),
+                               state_.InputFolder};
         const FileDialogResult chosen = dialogs_.SaveFile(save);
-        if (!chosen.chosen()) return false;
+        if (chosen.cancelled) return ResultsChoice::Cancelled;
+        if (chosen.failed) return ResultsChoice::Failed;
         state_.OutputFileName = chosen.path;
-        if (state_.OutputFileName != state_.InputFileName) return true;
+        if (state_.OutputFileName != state_.InputFileName) return ResultsChoice::Chosen;
         Show(SameAsInputMessage());
     }
 }
@@ -399,8 +405,18 @@ void VorlantForm1::OptData_Click() {
     Show(DataOptionMessage());
 }
 
+namespace {
+
+bool FocusMovesOn(Qt::FocusReason reason) {
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+}  // namespace
+
 bool VorlantForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    // The box's own context menu and a switch to another window take the
+    // focus only for a while: the check waits until it really moves on.
+    if (event->type() == QEvent::FocusOut && FocusMovesOn(static_cast<QFocusEvent*>(event)->reason())) {
         for (int i = 0; i < 3; ++i)
             if (watched == Text3_[i] && Text3_[i]->isVisible()) Text3_LostFocus(i);
     }

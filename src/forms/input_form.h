@@ -52,7 +52,8 @@ private:
     void SelectX(int column, bool runHandler);
     void SelectY(int column, bool runHandler);
     void SelectFirstLine(bool header);
-    bool ChooseResultsFile();
+    enum class ResultsChoice { Chosen, Cancelled, Failed };
+    ResultsChoice ChooseResultsFile();
     void ShowColumnControls(int numColumns);
     void Show(const struct Message& m);
     void SetStatus(const std::string& text);

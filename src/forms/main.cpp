@@ -37,10 +37,7 @@ int main(int argc, char** argv) {
     auto openGraph = [&] {
         graph = std::make_unique<vorlant::VorlantForm2>(state, graphDialogs, endProgram);
         graphDialogs.setParentWidget(graph.get());
-        // Shown once filled, so no empty window stands behind a start-up message.
-        graph->Form_Load();
-        CentreOnScreen(*graph);
-        graph->show();
+        graph->Open();
     };
 
     vorlant::QtDialogs inputDialogs(nullptr);

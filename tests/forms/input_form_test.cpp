@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QTest>
 #include <filesystem>
@@ -315,6 +316,99 @@ TEST(InputForm, ExitTidiesTheErrorFile) {
         }
         EXPECT_EQ(std::filesystem::exists(d.state.ErrFileName), c.remains);
     }
+}
+
+}  // namespace
+}  // namespace vorlant
+
+namespace vorlant {
+namespace {
+
+TEST(InputFormFixes, HeadingCheckWaitsUntilTheFocusMovesOn) {
+    FormDriver d;
+    d.form.show();
+    WriteFile(d.dir.file("in.txt"), "A\tB\r\n1\t2\r\n4\t5\r\n");
+    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    auto* box = d.find<QLineEdit>("Text3_1");
+    box->setText("");
+    d.dialogs.calls.clear();
+    // Its own context menu, another window: the focus comes back, no check.
+    for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(box, &out);
+        EXPECT_TRUE(d.messages().empty()) << reason;
+        EXPECT_TRUE(d.find<QWidget>("optHeader")->isEnabled()) << reason;
+    }
+    // Tab or a click elsewhere: the check runs.
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+    EXPECT_EQ(d.messages(), std::vector<std::string>{"Please enter a column name, it will be used in the output file."});
+    EXPECT_FALSE(d.find<QWidget>("optHeader")->isEnabled());
+}
+
+TEST(InputFormFixes, NoResultsNameOrAFailedSaveDialogIsAFatalError) {
+    const Message fatal{"Fatal Error on form, try again.", "Error!", MessageIcon::Exclamation};
+    {
+        FormDriver d;
+        d.form.show();
+        WriteFile(d.dir.file("in.txt"), "A\tB\r\n1\t2\r\n4\t5\r\n");
+        d.dialogs.AnswerFile(d.dir.file("in.txt"));
+        d.dialogs.FailFile("the dialog broke");
+        d.form.CmdInputFile_Click();
+        ASSERT_EQ(d.dialogs.calls.size(), 3u);
+        EXPECT_EQ(d.dialogs.calls[2].message, fatal);
+        EXPECT_TRUE(d.find<QWidget>("CmdInputFile")->isEnabled());
+        EXPECT_EQ(d.form.focusWidget(), d.find<QWidget>("CmdClose"));
+    }
+    {
+        // Every numbered results-file name is taken: no save dialog at all.
+        FormDriver d;
+        d.form.show();
+        WriteFile(d.dir.file("in.txt"), "A\tB\r\n1\t2\r\n4\t5\r\n");
+        for (int n = 0; n <= 32767; ++n) WriteFile(d.dir.file("QobrDatFile" + std::to_string(n) + ".txt"), "");
+        d.dialogs.AnswerFile(d.dir.file("in.txt"));
+        d.form.CmdInputFile_Click();
+        ASSERT_EQ(d.dialogs.calls.size(), 2u);
+        EXPECT_EQ(d.dialogs.calls[0].kind, DialogCall::Kind::OpenFile);
+        EXPECT_EQ(d.dialogs.calls[1].message, fatal);
+        EXPECT_TRUE(d.find<QWidget>("CmdInputFile")->isEnabled());
+    }
+}
+
+// Records whether the graph window was on the screen at each message.
+struct WatchingDialogs : ScriptedDialogs {
+    QWidget* window = nullptr;
+    std::vector<bool> visibleAtMessage;
+    MessageAnswer MessageBox(const Message& m) override {
+        visibleAtMessage.push_back(window && window->isVisible());
+        return ScriptedDialogs::MessageBox(m);
+    }
+};
+
+TEST(InputFormFixes, TheGraphWindowIsShownOnlyOnceItIsFilled) {
+    test::TempDir dir;
+    AnalysisState state;
+    WatchingDialogs dialogs;
+    ScriptedDialogs inputDialogs;
+    std::unique_ptr<VorlantForm2> graph;
+    VorlantForm1 form(state, inputDialogs, [&] {
+        graph = std::make_unique<VorlantForm2>(state, dialogs, [] {});
+        dialogs.window = graph.get();
+        graph->Open();
+    }, [] {});
+    WriteFile(dir.file("in.txt"), "A\tB\r\n1\t2\r\n4\t5\r\n");
+    inputDialogs.AnswerFile(dir.file("in.txt"));
+    inputDialogs.AnswerFile(dir.file("out.txt"));
+    form.CmdInputFile_Click();
+    form.CmdFilter_Click();
+    form.CmdReadData_Click();
+    // The results file turns into a folder: the start-up reports it.
+    std::filesystem::remove(dir.file("out.txt"));
+    std::filesystem::create_directory(dir.file("out.txt"));
+    form.cmdGraph_Click();
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(dialogs.visibleAtMessage, std::vector<bool>{false});
+    EXPECT_TRUE(graph->isVisible());
 }
 
 }  // namespace
