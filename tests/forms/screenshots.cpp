@@ -12,8 +12,6 @@
 #include "forms/model_output_form.h"
 #include "graph/chart_views.h"
 #include "platform/scripted_dialogs.h"
-#include "segments/multi_segment_fit.h"
-#include "segments/segment_layout.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -53,18 +51,25 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     graph->grab().save(out + "/graph-window-residuals.png");
 
-    // The report window of a three-segment model.
-    vorlant::GraphFormState segments;
-    vorlant::ChooseNumSegments(state, segments, 3);
-    vorlant::UseEvenInterval(state, segments);
-    vorlant::FitMultiSegmentModel(state, segments);
-    vorlant::VorlantForm3 report(state, graphDialogs, graph.get());
-    report.Form_Load();
-    report.show();
+    // A three-segment model made in the "Specify" tab: break points typed at
+    // 272 and 1070 cfs, then generated.
+    graph->TabStrip1_Click(3);
+    graph->optLineSeg_Click(2);
     QApplication::processEvents();
-    report.grab().save(out + "/model-output-window.png");
-    report.findChild<QPlainTextEdit*>("Text1")->moveCursor(QTextCursor::End);
+    graph->grab().save(out + "/specify-tab.png");
+    graphDialogs.AnswerMessage(vorlant::MessageAnswer::No);
+    graphDialogs.AnswerInput("272");
+    graphDialogs.AnswerInput("1070");
+    graphDialogs.AnswerMessage(vorlant::MessageAnswer::Yes);
+    graph->CmdEnterBreakPoints_Click();
+    graph->cmdMultiSegModel_Click();
     QApplication::processEvents();
-    report.grab().save(out + "/model-output-table.png");
+    graph->grab().save(out + "/graph-window-segments.png");
+    vorlant::VorlantForm3* report = graph->outputForm();
+    if (!report) return 1;
+    report->grab().save(out + "/model-output-window.png");
+    report->findChild<QPlainTextEdit*>("Text1")->moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    report->grab().save(out + "/model-output-table.png");
     return 0;
 }
