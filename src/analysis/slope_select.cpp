@@ -74,10 +74,9 @@ Bound Top() {
     return b;
 }
 
+// 16 bytes: X and Y are fetched by id on the rare exact-tie path only.
 struct Item {
     double r;  // y - t * x, rounded
-    float x;
-    float y;
     std::uint32_t id;
     float e;  // bound on four times the error of r
 };
@@ -111,10 +110,11 @@ int SignOfSum(const double* terms, int n) {
     return 0;
 }
 
+// e >= 0: the next float up is the next bit pattern.
 float RoundUpToFloat(double e) {
     if (!(e <= static_cast<double>(FLT_MAX))) return std::numeric_limits<float>::infinity();
     float f = static_cast<float>(e);
-    if (static_cast<double>(f) < e) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    if (static_cast<double>(f) < e) f = std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) + 1u);
     return f;
 }
 
@@ -135,11 +135,46 @@ struct NullVisitor {
     void Join(const NullVisitor&, const NullVisitor&) {}
 };
 
-using Perm = std::vector<std::uint32_t>;
+// Leaves new elements uninitialized: buffers that are written in full
+// before they are read need no zero fill.
+template <typename T>
+struct NoFill : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = NoFill<U>;
+    };
+    NoFill() = default;
+    template <typename U>
+    NoFill(const NoFill<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using Perm = std::vector<std::uint32_t, NoFill<std::uint32_t>>;
+
+// Item buffers kept for every pass of a selector.
+struct ItemBuffers {
+    std::unique_ptr<Item[]> a;
+    std::unique_ptr<Item[]> b;
+    std::size_t size = 0;
+    void Reserve(std::size_t m) {
+        if (m <= size) return;
+        a.reset();
+        b.reset();
+        size = 0;
+        a = std::make_unique_for_overwrite<Item[]>(m);
+        b = std::make_unique_for_overwrite<Item[]>(m);
+        size = m;
+    }
+};
 
 struct Scratch {
-    std::vector<Item> a;
-    std::vector<Item> b;
     std::mt19937_64 rng;
 };
 
@@ -149,7 +184,7 @@ struct SlopeSelector::Impl {
     std::size_t n = 0;
     std::vector<float> xs;             // points in (x, y) order
     std::vector<float> ys;
-    std::vector<std::uint32_t> orig;   // row of each point in the input
+    Perm orig;                         // row of each point in the input
     std::vector<std::uint32_t> group;  // index of each point's equal-X group
     std::int64_t total = 0;
     std::int64_t ties = 0;
@@ -162,6 +197,9 @@ struct SlopeSelector::Impl {
     std::int64_t sampleSize = 0;
     SlopeSelectOptions options;
     int overflowState = -1;
+
+    // Passes run one at a time (a pass may split over two threads itself).
+    mutable ItemBuffers items;
 
     std::mutex zeroMutex;
     std::int64_t negZeros = -1;
@@ -177,7 +215,6 @@ struct SlopeSelector::Impl {
         });
         xs.resize(n);
         ys.resize(n);
-        orig = order;
         group.resize(n);
         std::uint32_t g = 0;
         std::int64_t run = 0;
@@ -193,6 +230,7 @@ struct SlopeSelector::Impl {
             group[k] = g;
         }
         ties += run * (run - 1) / 2;
+        orig = std::move(order);
         const auto nn = static_cast<std::int64_t>(n);
         total = nn * (nn - 1) / 2;
         real = total - ties;
@@ -253,7 +291,7 @@ struct SlopeSelector::Impl {
     }
     // The same from two items; the row order only matters for the sign of 0.
     float PairValue(const Item& u, const Item& w) const {
-        const float s = PairSlope(u.x, u.y, w.x, w.y);
+        const float s = PairSlope(xs[u.id], ys[u.id], xs[w.id], ys[w.id]);
         return s == 0.0f ? PairValue(u.id, w.id) : s;
     }
 
@@ -266,10 +304,10 @@ struct SlopeSelector::Impl {
     // ---- key order at a cut ----
 
     bool ExactLess(const Item& A, const Item& B, const Cut& c) const {
-        const float xa = A.x;
-        const float xb = B.x;
-        const float ya = A.y;
-        const float yb = B.y;
+        const float xa = xs[A.id];
+        const float xb = xs[B.id];
+        const float ya = ys[A.id];
+        const float yb = ys[B.id];
         if (c.inf != 0) {
             if (xa != xb) return c.inf > 0 ? xa > xb : xa < xb;
             return ya < yb;
@@ -306,7 +344,7 @@ struct SlopeSelector::Impl {
             for (std::size_t k = 0; k < m; ++k) {
                 const std::uint32_t id = perm[k];
                 const double x = xs[id];
-                it[k] = Item{c.inf > 0 ? -x : x, xs[id], ys[id], id, 0.0f};
+                it[k] = Item{c.inf > 0 ? -x : x, id, 0.0f};
             }
             return;
         }
@@ -317,7 +355,7 @@ struct SlopeSelector::Impl {
             // Rounding of t*x and of the subtraction, and the dropped h*x, are
             // each within 2^-53 of |r| or |t*x|; e is 4 times more.
             const double e = (std::fabs(r) + 2.0 * std::fabs(tx)) * 0x1p-50;
-            it[k] = Item{r, xs[id], ys[id], id, RoundUpToFloat(e)};
+            it[k] = Item{r, id, RoundUpToFloat(e)};
         }
     }
 
@@ -388,21 +426,24 @@ struct SlopeSelector::Impl {
         return src;
     }
 
+    bool Splits(std::size_t m) const {
+        return options.threads >= 2 && m >= std::max<std::size_t>(options.splitFrom, 2 * kRun);
+    }
+
     // Stable sort of `in` by key at c; returns the number of inversions and
     // shows each run of them to the visitor as (left elements, right element).
     // Large sorts run their two halves on two threads.
     template <typename Visitor>
-    std::int64_t Pass(const Cut& c, const Perm& in, Perm* out, Visitor& vis, Scratch& sc) const {
+    std::int64_t Pass(const Cut& c, const Perm& in, Perm* out, Visitor& vis) const {
         const std::size_t m = in.size();
-        sc.a.resize(m);
-        sc.b.resize(m);
-        Item* a = sc.a.data();
-        Item* b = sc.b.data();
+        items.Reserve(m);
+        Item* a = items.a.get();
+        Item* b = items.b.get();
         BuildItems(c, in, a);
         std::int64_t inv = 0;
         Item* done = nullptr;
         if constexpr (Visitor::kSplittable) {
-            if (options.threads >= 2 && m >= std::max<std::size_t>(options.splitFrom, 2 * kRun)) {
+            if (Splits(m)) {
             const std::size_t h = m / 2;
             Visitor left = vis.Split(0);
             Visitor right = vis.Split(1);
@@ -443,9 +484,20 @@ struct SlopeSelector::Impl {
         std::int64_t seen = 0;
         std::int64_t next = 0;
         std::mt19937_64 rng;
+        // Expected numbers of listed and sampled slopes of the whole pass.
+        std::size_t listRoom = 0;
+        std::size_t sampleRoom = 0;
+
+        // Room for the whole pass, so the vectors are not copied as they grow.
+        void Reserve(std::size_t listShare, std::size_t sampleShare) {
+            if (listing) list.reserve(listShare);
+            if (sampling) sample.reserve(sampleShare);
+        }
 
         static constexpr bool kSplittable = true;
-        // A collector for one half of a split sort.
+        // A collector for one half of a split sort. The left half keeps the
+        // room of the whole pass: Join takes its vectors over and the merge
+        // of the two halves (about half of the pairs) appends to them.
         Collector Split(int side) {
             Collector h;
             h.im = im;
@@ -458,6 +510,10 @@ struct SlopeSelector::Impl {
             h.rng.seed(rng() ^ static_cast<std::uint64_t>(side));
             h.SetRate(p);
             h.Start();
+            if (side == 0)
+                h.Reserve(listRoom, sampleRoom);
+            else
+                h.Reserve(listRoom / 4 + 1024, sampleRoom / 4 + 1024);
             return h;
         }
         // Takes over what the two halves met; the merge of the halves follows.
@@ -466,14 +522,20 @@ struct SlopeSelector::Impl {
             listing = listing && l.listing && r.listing && seen <= limit;
             list.clear();
             if (listing) {
-                list.reserve(l.list.size() + r.list.size());
-                list.insert(list.end(), l.list.begin(), l.list.end());
+                list.swap(l.list);
                 list.insert(list.end(), r.list.begin(), r.list.end());
             }
+            std::vector<float>().swap(l.list);
+            std::vector<float>().swap(r.list);
             // One rate for the joined sample: thin the half that kept more.
             const double rate = std::min(l.p, r.p);
+            sample.clear();
             for (Collector* h : {&l, &r}) {
                 const double keep = rate / h->p;
+                if (keep >= 1.0 && h == &l) {
+                    sample.swap(l.sample);
+                    continue;
+                }
                 for (float v : h->sample) {
                     if (keep >= 1.0 || Uniform() < keep) sample.push_back(v);
                 }
@@ -571,21 +633,20 @@ struct SlopeSelector::Impl {
 
     // From a sequence sorted at a bound with E exact slopes below its cut,
     // to bound b. The collector sees the pairs in between.
-    Step Advance(const Perm& from, std::int64_t fromE, const Bound& b, Collector* col,
-                 Scratch& sc) const {
+    Step Advance(const Perm& from, std::int64_t fromE, const Bound& b, Collector* col) const {
         Step s;
         std::int64_t inv = 0;
         if (col != nullptr) {
-            inv = Pass(b.lo, from, &s.perm, *col, sc);
+            inv = Pass(b.lo, from, &s.perm, *col);
         } else {
             NullVisitor nv;
-            inv = Pass(b.lo, from, &s.perm, nv, sc);
+            inv = Pass(b.lo, from, &s.perm, nv);
         }
         s.E = fromE + inv;
         s.C = s.E;
         if (!exactDiffs && b.edge == 0) {
             BandVisitor band{this, b.v, 0, col};
-            Pass(b.hi, s.perm, nullptr, band, sc);
+            Pass(b.hi, s.perm, nullptr, band);
             s.C += band.below;
         }
         return s;
@@ -633,11 +694,10 @@ struct SlopeSelector::Impl {
             k = e;
         }
         if (!near) return false;
-        Scratch sc;
         const Perm id = Identity();
-        if (Advance(id, 0, MakeBound(std::numeric_limits<float>::infinity()), nullptr, sc).C < real)
+        if (Advance(id, 0, MakeBound(std::numeric_limits<float>::infinity()), nullptr).C < real)
             return true;
-        return Advance(id, 0, MakeBound(-FLT_MAX), nullptr, sc).C > 0;
+        return Advance(id, 0, MakeBound(-FLT_MAX), nullptr).C > 0;
     }
 
     // ---- zero slopes ----
@@ -646,12 +706,11 @@ struct SlopeSelector::Impl {
     std::int64_t NegativeZeros() {
         std::lock_guard<std::mutex> lock(zeroMutex);
         if (negZeros >= 0) return negZeros;
-        Scratch sc;
         const Perm id = Identity();
         // Negative quotients too small for a float: below 0 less below float 0.
         NullVisitor nv;
-        const std::int64_t negative = Pass(Cut{}, id, nullptr, nv, sc);
-        const std::int64_t belowZero = Advance(id, 0, MakeBound(0.0f), nullptr, sc).C;
+        const std::int64_t negative = Pass(Cut{}, id, nullptr, nv);
+        const std::int64_t belowZero = Advance(id, 0, MakeBound(0.0f), nullptr).C;
         std::int64_t count = negative - belowZero;
 
         // Equal Y: 0 / dx takes its sign from dx and from the signs of the two
@@ -776,7 +835,7 @@ struct SlopeSelector::Impl {
     // New jobs from a sample of the slopes in [a, b), which hold `count`
     // slopes (tie values included) sampled at rate p.
     void Narrow(Job& job, std::vector<float>& sample, double p, std::int64_t count,
-                std::int64_t totalA, const Run& run, Scratch& sc, std::vector<Job>& out) {
+                std::int64_t totalA, const Run& run, std::vector<Job>& out) {
         const auto s = static_cast<std::int64_t>(sample.size());
         std::sort(job.slots.begin(), job.slots.end(),
                   [&](std::size_t l, std::size_t r) { return run.ranks[l] < run.ranks[r]; });
@@ -889,7 +948,7 @@ struct SlopeSelector::Impl {
                 out.push_back(std::move(child));
                 continue;
             }
-            Step st = Advance(job.permA, job.Ea, na, nullptr, sc);
+            Step st = Advance(job.permA, job.Ea, na, nullptr);
             const std::int64_t totalNa = Total(na, st.C);
             Job low;
             low.round = job.round + 1;
@@ -949,14 +1008,13 @@ struct SlopeSelector::Impl {
             col.SetRate(std::min(1.0, static_cast<double>(sampleSize) / std::max(1.0, expect)));
             col.rng.seed(sc.rng());
             col.Start();
-            // Room for what the pass is expected to keep, so the vectors are
-            // not copied while they grow.
-            const double keep = std::min(expect * 1.1 + 1024.0, static_cast<double>(listLimit));
-            if (col.listing) col.list.reserve(static_cast<std::size_t>(keep));
-            if (col.sampling)
-                col.sample.reserve(static_cast<std::size_t>(std::min(col.p * expect * 1.1 + 1024.0,
-                                                                     static_cast<double>(col.cap))));
-            Step sb = Advance(job.permA, job.Ea, job.b, &col, sc);
+            // Room for what the pass is expected to keep; a split pass gives
+            // it to its halves.
+            col.listRoom = static_cast<std::size_t>(std::min(expect * 1.1 + 1024.0, static_cast<double>(listLimit)));
+            col.sampleRoom = static_cast<std::size_t>(
+                std::min(col.p * expect * 1.1 + 1024.0, static_cast<double>(col.cap)));
+            if (!Splits(job.permA.size())) col.Reserve(col.listRoom, col.sampleRoom);
+            Step sb = Advance(job.permA, job.Ea, job.b, &col);
             job.bKnown = true;
             job.Cb = sb.C;
             const std::int64_t totalB = Total(job.b, sb.C);
@@ -1003,7 +1061,7 @@ struct SlopeSelector::Impl {
             if (col.sample.size() < std::min<std::size_t>(16, static_cast<std::size_t>(sampleSize / 2)))
                 continue;  // the rate was off; b's count is known now
             std::vector<Job> next;
-            Narrow(job, col.sample, col.p, count, totalA, run, sc, next);
+            Narrow(job, col.sample, col.p, count, totalA, run, next);
             for (auto& j : next) out.push_back(std::move(j));
             return;
         }
@@ -1077,7 +1135,7 @@ struct SlopeSelector::Impl {
         std::vector<float> sample = AllSlopes(p, sc.rng);
         root.permA = Identity();
         std::vector<Job> jobs;
-        Narrow(root, sample, p, total, 0, run, sc, jobs);
+        Narrow(root, sample, p, total, 0, run, jobs);
         std::vector<float>().swap(sample);
 
         auto work = [&](std::vector<Job> stack, Scratch& s) {
