@@ -8,6 +8,7 @@
 #include "analysis/kendall_theil.h"
 #include "analysis/number_text.h"
 #include "analysis/order_stats.h"
+#include "analysis/value_sort.h"
 #include "input/line_validator.h"
 #include "input/text_file.h"
 #include "input/text_number.h"
@@ -37,8 +38,16 @@ bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
     std::size_t i = 0;
     while (reader.Next(line)) {
         if (i >= n) return false;  // more data lines than were counted
-        const auto fields = SplitFields(line);
-        if (static_cast<int>(fields.size()) < needed) return false;
+        // Views of the first three fields; nothing is copied but the metadata.
+        std::string_view fields[3];
+        int count = 0;
+        for (std::size_t start = 0; count < 3;) {
+            const auto tab = line.find('\t', start);
+            fields[count++] = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+            if (tab == std::string_view::npos) break;
+            start = tab + 1;
+        }
+        if (count < needed) return false;
         float x = 0.0f;
         float y = 0.0f;
         if (!ParseNumber(fields[c.XColumn - 1], x) || !ParseNumber(fields[c.YColumn - 1], y))
@@ -46,7 +55,7 @@ bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
         s.XYData.X[i] = x;
         s.XYData.Y[i] = y;
         s.YData[i] = y;
-        s.MetaData[i] = metaColumn ? fields[metaColumn - 1] : std::string();
+        if (metaColumn) s.MetaData[i] = fields[metaColumn - 1];
         UpdateSign(s.XSign, x);
         UpdateSign(s.YSign, y);
         ++i;
@@ -75,7 +84,11 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
         s.WorkXY.resize(un);
         s.YData.assign(un, 0.0f);
         s.WorkYData.assign(un, 0.0f);
-        s.MetaData.assign(un, std::string());
+        // Without a third column every text is empty: it is filled after the
+        // sort, which then moves X and Y alone.
+        const bool hasMeta = c.NumColumns >= 3;
+        s.MetaData.clear();
+        if (hasMeta) s.MetaData.assign(un, std::string());
         if (!LoadPoints(s, c)) {
             out.result = ProcessResult::Failure;
             return out;
@@ -83,7 +96,8 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
 
         show("Sorting Data");
         QuickSortByX(s.XYData, s.MetaData, 1, n);
-        QuickSort(s.YData);
+        if (!hasMeta) s.MetaData.assign(un, std::string());
+        SortValues(s.YData);
         s.WorkYData = s.YData;
         s.WorkXY = s.XYData;
         s.TieCount[0] = 0;

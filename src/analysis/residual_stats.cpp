@@ -5,6 +5,7 @@
 
 #include "analysis/number_text.h"
 #include "analysis/order_stats.h"
+#include "analysis/value_sort.h"
 
 namespace vorlant {
 namespace {
@@ -99,13 +100,11 @@ std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float in
     }
     s.NPPRESS = press;
 
-    QuickSort(s.SortedResiduals);
-    s.MedianError = Median(s.SortedResiduals);
+    s.MedianError = SelectMedianAndMiddles(s.SortedResiduals).median;
     const SmearingResult bcf = SmearingFactor(s.Residuals, smearingCode);
     s.BCF = bcf.value;
     s.WorkMedianError = s.MedianError;
-    QuickSort(s.AbsResiduals);
-    s.MAD = Median(s.AbsResiduals);
+    s.MAD = SelectMedianAndMiddles(s.AbsResiduals).median;
     const double divisor = n >= 3 ? static_cast<double>(n - 2) : static_cast<double>(n);
     const double quotient = rss / divisor;
     s.RMSE = quotient < 0 ? 0.0f : static_cast<float>(std::sqrt(quotient));

@@ -1,6 +1,7 @@
 #include "graph/chart_views.h"
 
 #include "analysis/order_stats.h"
+#include "analysis/value_sort.h"
 
 namespace vorlant {
 
@@ -80,7 +81,7 @@ void FillChartData(const AnalysisState& s, GraphFormState& g, std::int16_t view)
     if (view == kViewResidualPercentiles) {
         // A scratch copy: Residuals stays in point order.
         sortedResiduals.assign(s.Residuals.begin(), s.Residuals.begin() + static_cast<std::ptrdiff_t>(n));
-        QuickSort(sortedResiduals);
+        SortValues(sortedResiduals);
     }
     for (std::size_t i = 0; i < n; ++i) {
         auto r = row(i);

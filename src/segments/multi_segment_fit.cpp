@@ -8,6 +8,7 @@
 #include "analysis/number_text.h"
 #include "analysis/order_stats.h"
 #include "analysis/residual_stats.h"
+#include "analysis/value_sort.h"
 #include "segments/model_report.h"
 #include "segments/segment_layout.h"
 
@@ -77,13 +78,11 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
         for (std::size_t i = 1; i < xs.size(); ++i)
             if (xs[i] == xs[i - 1]) ++s.TieCount[static_cast<std::size_t>(j)];
         std::vector<float> sortedY = ys;
-        QuickSort(sortedY);
-        s.SegMedianY[jj] = Median(sortedY);
+        s.SegMedianY[jj] = SelectMedianAndMiddles(sortedY).median;
         // Sorted first, so that a transform that is not monotonic on the data
         // still gives the median of the segment's X.
         std::vector<float> sortedX = xs;
-        QuickSort(sortedX);
-        s.SegMedianX[jj] = Median(sortedX);
+        s.SegMedianX[jj] = SelectMedianAndMiddles(sortedX).median;
 
         const std::int64_t m = static_cast<std::int64_t>(count) * (count - 1) / 2;
         const ConfidenceRanks ranks = SlopeConfidenceRanks(count, m);
@@ -163,10 +162,8 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
     }
     for (std::size_t j = 0; j < uk; ++j) out.counts.ResidCount[j] = static_cast<std::int32_t>(segResid[j].size());
 
-    QuickSort(s.AbsResiduals);
-    s.MAD = Median(s.AbsResiduals);
-    QuickSort(s.SortedResiduals);
-    s.WorkMedianError = Median(s.SortedResiduals);
+    s.MAD = SelectMedianAndMiddles(s.AbsResiduals).median;
+    s.WorkMedianError = SelectMedianAndMiddles(s.SortedResiduals).median;
     const float meanSq = Round(static_cast<double>(rss) / static_cast<double>(n > 2 ? n - 2 : n));
     s.RMSE = meanSq < 0.0f ? 0.0f : Round(std::sqrt(static_cast<double>(meanSq)));
 
@@ -176,8 +173,7 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
             s.SegBCF[j] = -1.0f;
             continue;
         }
-        QuickSort(segAbsResid[j]);
-        s.SegMAD[j] = Median(segAbsResid[j]);
+        s.SegMAD[j] = SelectMedianAndMiddles(segAbsResid[j]).median;
         SmearingResult bcf = SmearingFactor(segResid[j], g.YTransChosen);
         s.SegBCF[j] = bcf.value;
         if (bcf.error) out.smearingErrors.push_back(*bcf.error);

@@ -1,0 +1,20 @@
+// Faster ways to the same sorted values and medians that QuickSort gives.
+// Values with neither NaN nor -0 have one ascending order whatever the
+// algorithm, so a radix sort or a selection returns QuickSort's very values;
+// with either of them present, the literal QuickSort runs.
+#pragma once
+
+#include <span>
+
+#include "analysis/order_stats.h"
+
+namespace vorlant {
+
+// The values ascending, as QuickSort(values) leaves them.
+void SortValues(std::span<float> values);
+
+// MedianAndMiddles of the values QuickSort would leave; the values are left
+// reordered (partly sorted).
+MedianResult SelectMedianAndMiddles(std::span<float> values);
+
+}  // namespace vorlant
