@@ -33,6 +33,9 @@ void VorlantForm2::optLineSeg_Click(int index) {
     FrmTbModel_->option(index)->setChecked(true);
     const auto k = static_cast<std::int16_t>(index + 1);
     ChooseNumSegments(state_, graph_, k);
+    // A picking under way belongs to the discarded break points: left on, it
+    // would count lines past the new number and never end.
+    graph_.PickingBreaks = 0;
     if (k == 1)
         FrmTbModel_->SetCommands(false, false, false, true);
     else

@@ -226,6 +226,23 @@ TEST(SegmentPanel, PickingThreeSegmentsOnTheChart) {
     EXPECT_EQ(m[8], (Message{"All variables are selected. Please generate the Multisegment model", "Note:"}));
 }
 
+TEST(SegmentPanel, ANewNumberOfSegmentsEndsAPicking) {
+    Panel p(Points(30));
+    p.g().optLineSeg_Click(2);
+    p.g().cmdSelectBreaks_Click();
+    p.d.graphDialogs.AnswerMessage(MessageAnswer::Yes);
+    p.clickRow(10);
+    p.g().optLineSeg_Click(1);
+    EXPECT_EQ(p.gs().PickingBreaks, 0);
+    EXPECT_EQ(p.gs().SegEnd, (Limits{0, 0}));
+    // The next click inspects the point instead of ending line 2 of 2.
+    p.d.graphDialogs.AnswerMessage(MessageAnswer::No);
+    p.clickRow(20);
+    EXPECT_EQ(p.messages().back().title, "Print outlier to file?");
+    EXPECT_EQ(p.gs().SegEnd, (Limits{0, 0}));
+    EXPECT_EQ(p.commands(), kThreeWays);
+}
+
 TEST(SegmentPanel, TypedAdjoiningTwoSegments) {
     Panel p(Points(20));
     p.g().optLineSeg_Click(1);
