@@ -90,22 +90,14 @@ struct ChartWidget::Layout {
     double xLabelExtent = 0;  // below the tick marks
 };
 
+// Points are drawn centred on whole pixels, and of several points on one
+// pixel the last drawn is on top; so the index keeps, per series and pixel of
+// the data area, the last row drawn there. Building it is one store per point.
 struct ChartWidget::HitIndex {
-    struct Entry {
-        int series;
-        int row;
-        float x;
-        float y;
-    };
-    QRectF area;
-    double cell = 16;
-    int columns = 0;
-    int rows = 0;
-    std::vector<int> start;  // bucket c holds entries[start[c] .. start[c+1])
-    std::vector<Entry> entries;
-    std::vector<double> tolerance;  // per series, index 0 = series 1
+    QRect area;
+    std::vector<std::vector<int>> top;  // per series (index 0 = series 1): row + 0, 0 = none
+    std::vector<double> tolerance;      // per series
     std::vector<bool> marker;
-    double maxTolerance = 0;
 };
 
 ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
@@ -597,6 +589,9 @@ const ChartWidget::HitIndex& ChartWidget::hitIndex() const {
     const int count = seriesCount();
     h->tolerance.assign(count, 0.0);
     h->marker.assign(count, false);
+    h->top.resize(count);
+    h->area = l.data.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const std::size_t cells = static_cast<std::size_t>(h->area.width()) * h->area.height();
     for (int s = 1; s <= count; ++s) {
         const Series* style = seriesOrNull(s);
         const bool marker = style ? style->marker : true;
@@ -604,77 +599,59 @@ const ChartWidget::HitIndex& ChartWidget::hitIndex() const {
         h->marker[s - 1] = marker;
         if (marker) h->tolerance[s - 1] = markerRadius(style ? style->markerSize : kDefaultMarkerSize) + 3;
         else if (line) h->tolerance[s - 1] = 5;
-        h->maxTolerance = std::max(h->maxTolerance, h->tolerance[s - 1]);
-    }
-    h->cell = std::max(16.0, 2 * h->maxTolerance);
-    h->area = l.data.adjusted(-h->cell, -h->cell, h->cell, h->cell);
-    h->columns = static_cast<int>(std::ceil(h->area.width() / h->cell)) + 1;
-    h->rows = static_cast<int>(std::ceil(h->area.height() / h->cell)) + 1;
-    const std::size_t cells = static_cast<std::size_t>(h->columns) * h->rows;
-
-    // Counting sort of the drawn points into grid cells.
-    std::vector<HitIndex::Entry> points;
-    std::vector<int> cellOf;
-    for (int s = 1; s <= count; ++s) {
         if (h->tolerance[s - 1] <= 0) continue;
+        std::vector<int>& top = h->top[s - 1];
+        top.assign(cells, 0);
         double px = 0, py = 0;
         for (int r = 1; r <= rows_; ++r) {
             if (!mapPoint(l, s, r, px, py)) continue;
-            const float x = static_cast<float>(std::floor(px) + 0.5), y = static_cast<float>(std::floor(py) + 0.5);
-            const int cx = static_cast<int>((x - h->area.left()) / h->cell);
-            const int cy = static_cast<int>((y - h->area.top()) / h->cell);
-            points.push_back({s, r, x, y});
-            cellOf.push_back(cy * h->columns + cx);
+            const int cx = static_cast<int>(std::floor(px)) - h->area.left();
+            const int cy = static_cast<int>(std::floor(py)) - h->area.top();
+            if (cx < 0 || cy < 0 || cx >= h->area.width() || cy >= h->area.height()) continue;
+            top[static_cast<std::size_t>(cy) * h->area.width() + cx] = r;
         }
     }
-    h->start.assign(cells + 1, 0);
-    for (int c : cellOf) ++h->start[c + 1];
-    for (std::size_t c = 0; c < cells; ++c) h->start[c + 1] += h->start[c];
-    h->entries.resize(points.size());
-    std::vector<int> fill(h->start.begin(), h->start.end() - 1);
-    for (std::size_t i = 0; i < points.size(); ++i) h->entries[fill[cellOf[i]]++] = points[i];
     hits_ = std::move(h);
     return *hits_;
 }
 
 std::optional<std::pair<int, int>> ChartWidget::pointAt(const QPoint& pos) const {
     const HitIndex& h = hitIndex();
-    if (h.entries.empty()) return std::nullopt;
     const double x = pos.x() + 0.5, y = pos.y() + 0.5;
-    const int c0 = std::max(0, static_cast<int>(std::floor((x - h.maxTolerance - h.area.left()) / h.cell)));
-    const int c1 = std::min(h.columns - 1, static_cast<int>(std::floor((x + h.maxTolerance - h.area.left()) / h.cell)));
-    const int r0 = std::max(0, static_cast<int>(std::floor((y - h.maxTolerance - h.area.top()) / h.cell)));
-    const int r1 = std::min(h.rows - 1, static_cast<int>(std::floor((y + h.maxTolerance - h.area.top()) / h.cell)));
-
     // A marker wins over a bare line vertex; among equals the nearer, then
     // the one drawn last (on top).
-    const HitIndex::Entry* best = nullptr;
+    int bestSeries = 0, bestRow = 0;
     bool bestMarker = false;
     double bestD2 = 0;
-    for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-            const int cell = r * h.columns + c;
-            for (int i = h.start[cell]; i < h.start[cell + 1]; ++i) {
-                const auto& e = h.entries[i];
-                const double dx = e.x - x, dy = e.y - y, d2 = dx * dx + dy * dy;
-                const double tol = h.tolerance[e.series - 1];
+    for (int s = 1; s <= static_cast<int>(h.top.size()); ++s) {
+        const double tol = h.tolerance[s - 1];
+        const std::vector<int>& top = h.top[s - 1];
+        if (tol <= 0 || top.empty()) continue;
+        const bool m = h.marker[s - 1];
+        const int reach = static_cast<int>(std::ceil(tol));
+        const int x0 = std::max(h.area.left(), pos.x() - reach), x1 = std::min(h.area.right(), pos.x() + reach);
+        const int y0 = std::max(h.area.top(), pos.y() - reach), y1 = std::min(h.area.bottom(), pos.y() + reach);
+        for (int py = y0; py <= y1; ++py) {
+            const int* line = top.data() + static_cast<std::size_t>(py - h.area.top()) * h.area.width();
+            for (int px = x0; px <= x1; ++px) {
+                const int row = line[px - h.area.left()];
+                if (!row) continue;
+                const double dx = px + 0.5 - x, dy = py + 0.5 - y, d2 = dx * dx + dy * dy;
                 if (d2 > tol * tol) continue;
-                const bool m = h.marker[e.series - 1];
-                bool better = !best || (m && !bestMarker);
-                if (best && m == bestMarker) {
-                    better = d2 < bestD2 ||
-                             (d2 == bestD2 && std::pair(e.series, e.row) > std::pair(best->series, best->row));
-                }
+                bool better = !bestSeries || (m && !bestMarker);
+                if (bestSeries && m == bestMarker)
+                    better = d2 < bestD2 || (d2 == bestD2 && std::pair(s, row) > std::pair(bestSeries, bestRow));
                 if (better) {
-                    best = &e;
+                    bestSeries = s;
+                    bestRow = row;
                     bestMarker = m;
                     bestD2 = d2;
                 }
             }
         }
     }
-    if (!best) return std::nullopt;
-    return std::pair(best->series, best->row);
+    if (!bestSeries) return std::nullopt;
+    return std::pair(bestSeries, bestRow);
 }
 
 void ChartWidget::mousePressEvent(QMouseEvent* event) {
