@@ -149,6 +149,7 @@ void VorlantForm1::BuildControls() {
     const char* rowLabels[3] = {"1st Column:", "2nd Column:", "3rd Column:"};
     auto* headings = new QGridLayout;
     headings->setVerticalSpacing(6);
+    headings->setHorizontalSpacing(10);
     for (int i = 0; i < 3; ++i) {
         optXCol_[i] = MakeOption(Frame1x_, xNames[i], "", "Set column as independent (X) variable");
         optYCol_[i] = MakeOption(Frame1y_, yNames[i], "", "Set column as dependent (Y) variable");
@@ -177,7 +178,9 @@ void VorlantForm1::BuildControls() {
     optYCol_[1]->setChecked(true);
     columns->addWidget(Frame1x_, 1, 0, Qt::AlignTop);
     columns->addWidget(Frame1y_, 1, 1, Qt::AlignTop);
-    columns->addLayout(headings, 1, 3);
+    // Top-aligned like the option frames: with a hidden third row the two
+    // heading rows keep their places beside their options.
+    columns->addLayout(headings, 1, 3, Qt::AlignTop);
     columns->setColumnStretch(3, 1);
 
     HDFrame_ = new QGroupBox("  First Line Contains:  ", this);
@@ -207,10 +210,16 @@ void VorlantForm1::BuildControls() {
         w->setMinimumHeight(32);
         w->setMinimumWidth(150);
     }
+    // The status box stands where "Graph Data" appears once processing is
+    // done, wide enough for its longest text.
+    Text4_->setMinimumWidth(Text4_->fontMetrics().horizontalAdvance("Calculating X-Y Pair Statistics") + 24);
+    auto* statusOrGraph = new QGridLayout;
+    statusOrGraph->setContentsMargins(0, 0, 0, 0);
+    statusOrGraph->addWidget(Text4_, 0, 0);
+    statusOrGraph->addWidget(cmdGraph_, 0, 0, Qt::AlignLeft);
     bottom->addWidget(CmdFilter_);
     bottom->addWidget(CmdReadData_);
-    bottom->addWidget(Text4_);
-    bottom->addWidget(cmdGraph_);
+    bottom->addLayout(statusOrGraph);
     bottom->addStretch(1);
     bottom->addWidget(CmdClose_);
     root->addLayout(bottom);

@@ -9,6 +9,7 @@
 #include "forms/form_util.h"
 #include "forms/graph_form.h"
 #include "forms/input_form.h"
+#include "forms/program_icon.h"
 #include "platform/qt_dialogs.h"
 
 namespace {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vorlant");
     QApplication::setApplicationVersion("1.0.1");
+    QApplication::setWindowIcon(vorlant::ProgramIcon());
     // Qt takes over the user's locale for the C library; number texts are
     // built in "C" notation and given the user's separator afterwards.
     std::setlocale(LC_NUMERIC, "C");

@@ -413,3 +413,39 @@ TEST(InputFormFixes, TheGraphWindowIsShownOnlyOnceItIsFilled) {
 
 }  // namespace
 }  // namespace vorlant
+
+namespace vorlant {
+namespace {
+
+TEST(InputFormLayout, RowsLineUpAndTheStatusBoxStandsWhereGraphDataComes) {
+    for (const char* content : {"A\tB\r\n1\t2\r\n4\t5\r\n", "A\tB\tC\r\n1\t2\tx\r\n4\t5\ty\r\n"}) {
+        FormDriver d;
+        d.form.resize(980, 540);
+        d.form.show();
+        WriteFile(d.dir.file("in.txt"), content);
+        d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+        QApplication::processEvents();
+        auto centreY = [&](const char* name) {
+            QWidget* w = d.find<QWidget>(name);
+            return w->mapTo(&d.form, w->rect().center()).y();
+        };
+        auto left = [&](const char* name) { return d.find<QWidget>(name)->mapTo(&d.form, QPoint(0, 0)).x(); };
+        auto right = [&](const char* name) {
+            QWidget* w = d.find<QWidget>(name);
+            return w->mapTo(&d.form, QPoint(w->width(), 0)).x();
+        };
+        const std::array<const char*, 2> rows[] = {{"optXCol1", "Text3_0"}, {"OptYCol2", "Text3_1"}};
+        for (const auto& [option, box] : rows) EXPECT_NEAR(centreY(option), centreY(box), 1) << option << content;
+        // The row label keeps a gap to its box.
+        EXPECT_GE(left("Text3_1") - right("Label6_1"), 6);
+        EXPECT_LE(d.find<QLabel>("Label6_1")->sizeHint().width(), d.find<QLabel>("Label6_1")->width());
+
+        // Text4 takes the place of "Graph Data" and holds its longest text.
+        auto* status = d.find<QLineEdit>("Text4");
+        EXPECT_EQ(left("Text4"), left("cmdGraph"));
+        EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance("Calculating X-Y Pair Statistics") + 8);
+    }
+}
+
+}  // namespace
+}  // namespace vorlant
