@@ -1,5 +1,6 @@
 #include "analysis/order_stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -7,18 +8,44 @@
 namespace vorlant {
 namespace {
 
-// One partition step shared by both sorts; `key(i)` reads the key at 1-based
-// i, `swap(i, j)` exchanges two 1-based positions.
-template <typename Key, typename Swap>
-void QuickSortRange(std::int64_t lo0, std::int64_t hi0, Key key, Swap swap) {
+// Depth at which a sub-range stops being partitioned: 4 log2 N. Random data
+// stay far below it (their deepest range lies near 3 log2 N), so the literal
+// exchange sequence runs wherever it is O(N log N); data that drive it
+// quadratic (rising then falling X, say) reach it after O(N log N) work.
+int QuickSortDepthLimit(std::int64_t n) {
+    int bits = 0;
+    while (n > 0) {
+        ++bits;
+        n >>= 1;
+    }
+    return 4 * bits;
+}
+
+// The partition steps shared by both sorts; `key(i)` reads the key at 1-based
+// i, `swap(i, j)` exchanges two 1-based positions, and `finish(lo, hi)` sorts a
+// sub-range that went past the depth limit, keeping equal keys in the order
+// they have when it is reached (a stable sort).
+template <typename Key, typename Swap, typename Finish>
+void QuickSortRange(std::int64_t lo0, std::int64_t hi0, Key key, Swap swap, Finish finish) {
+    struct Range {
+        std::int64_t lo, hi;
+        int depth;
+    };
+    const int limit = QuickSortDepthLimit(hi0 - lo0 + 1);
     // An explicit stack instead of recursion: disjoint sub-ranges sort
     // independently, so the order in which they are taken changes nothing.
-    std::vector<std::pair<std::int64_t, std::int64_t>> stack;
-    stack.emplace_back(lo0, hi0);
+    std::vector<Range> stack;
+    stack.push_back({lo0, hi0, 0});
     while (!stack.empty()) {
-        const auto [lo, hi] = stack.back();
+        const Range r = stack.back();
         stack.pop_back();
+        const std::int64_t lo = r.lo;
+        const std::int64_t hi = r.hi;
         if (lo >= hi) continue;
+        if (r.depth >= limit) {
+            finish(lo, hi);
+            continue;
+        }
         const float pivot = key(QuickSortMiddle(lo, hi));
         std::int64_t i = lo;
         std::int64_t j = hi;
@@ -31,8 +58,8 @@ void QuickSortRange(std::int64_t lo0, std::int64_t hi0, Key key, Swap swap) {
             --j;
             if (i > j) break;
         }
-        if (lo < j) stack.emplace_back(lo, j);
-        if (i < hi) stack.emplace_back(i, hi);
+        if (lo < j) stack.push_back({lo, j, r.depth + 1});
+        if (i < hi) stack.push_back({i, hi, r.depth + 1});
     }
 }
 
@@ -53,7 +80,8 @@ void QuickSort(std::span<float> values, std::int64_t lo, std::int64_t hi) {
     float* v = values.data();  // positions are 1-based
     QuickSortRange(
         lo, hi, [v](std::int64_t i) { return v[i - 1]; },
-        [v](std::int64_t i, std::int64_t j) { std::swap(v[i - 1], v[j - 1]); });
+        [v](std::int64_t i, std::int64_t j) { std::swap(v[i - 1], v[j - 1]); },
+        [v](std::int64_t a, std::int64_t b) { std::stable_sort(v + (a - 1), v + b); });
 }
 
 void QuickSort(std::span<float> values) {
@@ -71,6 +99,23 @@ void QuickSortByX(PointTable& table, std::vector<std::string>& companion, std::i
             std::swap(x[i - 1], x[j - 1]);
             std::swap(y[i - 1], y[j - 1]);
             if (text) std::swap(text[i - 1], text[j - 1]);
+        },
+        [=](std::int64_t a, std::int64_t b) {
+            const auto first = static_cast<std::size_t>(a - 1);
+            const auto count = static_cast<std::size_t>(b - a + 1);
+            std::vector<std::size_t> order(count);
+            for (std::size_t k = 0; k < count; ++k) order[k] = first + k;
+            std::stable_sort(order.begin(), order.end(), [x](std::size_t p, std::size_t q) { return x[p] < x[q]; });
+            std::vector<float> xs(count), ys(count);
+            std::vector<std::string> texts(text ? count : 0);
+            for (std::size_t k = 0; k < count; ++k) {
+                xs[k] = x[order[k]];
+                ys[k] = y[order[k]];
+                if (text) texts[k] = std::move(text[order[k]]);
+            }
+            std::copy(xs.begin(), xs.end(), x + first);
+            std::copy(ys.begin(), ys.end(), y + first);
+            if (text) std::move(texts.begin(), texts.end(), text + first);
         });
 }
 

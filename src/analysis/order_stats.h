@@ -23,7 +23,10 @@ std::int64_t QuickSortMiddle(std::int64_t lo, std::int64_t hi);
 
 // Ascending in-place quicksort of values[lo-1 .. hi-1] (lo, hi 1-based). The
 // exact sequence of exchanges matters: rows with equal X end in the order it
-// leaves them, and segments split data by row position.
+// leaves them, and segments split data by row position. A sub-range that lies
+// deeper than 4 log2 N partitions (data that would make the sort quadratic) is
+// finished by a stable sort instead: its rows with equal keys keep the order
+// they had when it was reached. Random data never get that deep.
 void QuickSort(std::span<float> values, std::int64_t lo, std::int64_t hi);
 void QuickSort(std::span<float> values);
 

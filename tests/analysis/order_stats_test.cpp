@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 
 namespace vorlant {
 namespace {
@@ -70,6 +72,95 @@ TEST(QuickSortByX, RowsWithEqualXFollowTheExchanges) {
         EXPECT_EQ(t.X, c.wantX);
         EXPECT_EQ(t.Y, c.wantY);
         EXPECT_EQ(meta, c.wantMeta);
+    }
+}
+
+// The sort as written, partitioning to the end: the reference for the order
+// of rows with equal X.
+void LiteralSortByX(PointTable& t, std::int64_t lo0, std::int64_t hi0) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> stack{{lo0, hi0}};
+    while (!stack.empty()) {
+        const auto [lo, hi] = stack.back();
+        stack.pop_back();
+        if (lo >= hi) continue;
+        const float pivot = t.X[QuickSortMiddle(lo, hi) - 1];
+        std::int64_t i = lo, j = hi;
+        for (;;) {
+            while (t.X[i - 1] < pivot) ++i;
+            while (t.X[j - 1] > pivot) --j;
+            if (i > j) break;
+            std::swap(t.X[i - 1], t.X[j - 1]);
+            std::swap(t.Y[i - 1], t.Y[j - 1]);
+            ++i;
+            --j;
+            if (i > j) break;
+        }
+        if (lo < j) stack.emplace_back(lo, j);
+        if (i < hi) stack.emplace_back(i, hi);
+    }
+}
+
+// Y holds each row's number, so the permutation shows in Y.
+PointTable Numbered(const std::vector<float>& x) {
+    PointTable t;
+    t.X = x;
+    t.Y.resize(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) t.Y[i] = static_cast<float>(i);
+    return t;
+}
+
+TEST(QuickSortByX, ShuffledRowsWithTiesEndAsTheLiteralSortLeavesThem) {
+    std::mt19937 rng(11);
+    for (const std::size_t n : {std::size_t{7}, std::size_t{100}, std::size_t{5000}, std::size_t{1000000}}) {
+        std::uniform_int_distribution<int> d(0, static_cast<int>(n / 7));  // about 7 rows a value
+        std::vector<float> x(n);
+        for (auto& v : x) v = static_cast<float>(d(rng));
+        PointTable got = Numbered(x);
+        PointTable want = Numbered(x);
+        std::vector<std::string> none;
+        QuickSortByX(got, none, 1, static_cast<std::int64_t>(n));
+        LiteralSortByX(want, 1, static_cast<std::int64_t>(n));
+        EXPECT_EQ(got.X, want.X) << n;
+        EXPECT_TRUE(got.Y == want.Y) << n;  // no element-wise dump of a million rows
+    }
+}
+
+// Orders that make the literal sort quadratic finish sorted, each row whole.
+TEST(QuickSortByX, OrdersThatWouldBeQuadraticFinish) {
+    const std::int64_t n = 1000000;
+    struct Case {
+        const char* name;
+        float (*x)(std::int64_t i, std::int64_t n);
+    };
+    const Case cases[] = {
+        {"organ pipe", [](std::int64_t i, std::int64_t m) { return static_cast<float>(std::min(i, m - 1 - i)); }},
+        {"sawtooth", [](std::int64_t i, std::int64_t) { return static_cast<float>(i % 1000); }},
+        {"all equal", [](std::int64_t, std::int64_t) { return 4.0f; }},
+        {"descending", [](std::int64_t i, std::int64_t m) { return static_cast<float>(m - i); }},
+        {"organ pipe of pairs", [](std::int64_t i, std::int64_t m) { return static_cast<float>(std::min(i, m - 1 - i) / 2); }},
+    };
+    for (const auto& c : cases) {
+        std::vector<float> x(n);
+        for (std::int64_t i = 0; i < n; ++i) x[i] = c.x(i, n);
+        PointTable t = Numbered(x);
+        std::vector<std::string> meta(n);
+        for (std::int64_t i = 0; i < n; ++i) meta[i] = std::to_string(i);
+        QuickSortByX(t, meta, 1, n);
+        EXPECT_TRUE(std::is_sorted(t.X.begin(), t.X.end())) << c.name;
+        std::vector<char> seen(n, 0);
+        bool whole = true;
+        for (std::int64_t k = 0; k < n; ++k) {
+            const auto row = static_cast<std::int64_t>(t.Y[k]);
+            whole = whole && !seen[row] && x[row] == t.X[k] && meta[k] == std::to_string(row);
+            seen[row] = 1;
+        }
+        EXPECT_TRUE(whole) << c.name;
+
+        std::vector<float> v = x;
+        QuickSort(v);
+        auto expected = x;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_TRUE(v == expected) << c.name;
     }
 }
 
