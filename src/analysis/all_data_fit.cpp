@@ -8,6 +8,7 @@
 #include "analysis/kendall_theil.h"
 #include "analysis/number_text.h"
 #include "analysis/order_stats.h"
+#include "analysis/residual_stats.h"
 #include "analysis/value_sort.h"
 #include "input/line_validator.h"
 #include "input/text_file.h"
@@ -133,8 +134,17 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
             static_cast<double>(s.MedianY) - static_cast<double>(s.MedianX) * s.MedianSlope);
         s.MinX = s.XYData.X[0];
         s.MinY = s.YData[0];
-        if (!std::isfinite(s.Intercept) || !AppendSection(s.OutputFileName, AllDataSection(s))) {
+        if (!std::isfinite(s.Intercept)) {
             out.result = ProcessResult::Failure;
+            return out;
+        }
+        // The statistics the graph window starts with must be numbers.
+        if (!OneLineWithinSinglePrecision(s, s.MedianSlope, s.Intercept, s.MedianX)) {
+            out.result = ProcessResult::BeyondSinglePrecision;
+            return out;
+        }
+        if (!AppendSection(s.OutputFileName, AllDataSection(s), &out.writeError)) {
+            out.result = ProcessResult::WriteFailed;
             return out;
         }
     } catch (const std::bad_alloc&) {

@@ -19,11 +19,14 @@ struct LoadChoices {
     bool firstLineIsHeader = true;
 };
 
-enum class ProcessResult { Success, TooFewDistinctX, MemoryExhausted, Failure };
+// BeyondSinglePrecision: values too small or too large for the statistics of
+// the line (RescaleMessage).
+enum class ProcessResult { Success, TooFewDistinctX, MemoryExhausted, Failure, WriteFailed, BeyondSinglePrecision };
 
 struct ProcessOutcome {
     ProcessResult result = ProcessResult::Success;
     std::vector<Message> warnings;  // zero or negative data, in showing order
+    int writeError = 0;             // WriteFailed: the system's error number
 };
 
 // Receives each stage's status text before the stage starts.

@@ -58,47 +58,84 @@ SmearingResult SmearingFactor(std::span<const float> residuals, int code) {
     return r;
 }
 
-std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float intercept,
-                                         int smearingCode, InverseN inverseN) {
+namespace {
+
+struct LineSums {
+    float sumSq = 0.0f;  // SumSqXDev
+    float rss = 0.0f;
+    float press = 0.0f;
+};
+
+// The sums of the line over WorkXY around the median mx; `each` receives every
+// point's index, prediction and residual.
+template <class Each>
+LineSums SumLine(const AnalysisState& s, float slope, float intercept, double mx, double inverse, Each each) {
     const auto n = static_cast<std::size_t>(s.NumPoints);
     const auto& x = s.WorkXY.X;
     const auto& y = s.WorkXY.Y;
-    s.Predicted.assign(n, 0.0f);
-    s.Residuals.assign(n, 0.0f);
-    s.AbsResiduals.assign(n, 0.0f);
-    s.SortedResiduals.assign(n, 0.0f);
-    const double mx = s.WorkMedianX;
-
-    float sumSq = 0.0f;
+    LineSums sums;
     for (std::size_t i = 0; i < n; ++i) {
         const double d = x[i] - mx;
-        sumSq = RoundedSum(sumSq, d * d);
+        sums.sumSq = RoundedSum(sums.sumSq, d * d);
     }
-    s.SumSqXDev = sumSq;
-
-    const double inverse = inverseN == InverseN::Single
-                               ? static_cast<double>(static_cast<float>(1.0 / static_cast<double>(n)))
-                               : 1.0 / static_cast<double>(n);
-    float rss = 0.0f;
-    float press = 0.0f;
     for (std::size_t i = 0; i < n; ++i) {
         const float p = static_cast<float>(static_cast<double>(slope) * x[i] + intercept);
         const float e = static_cast<float>(static_cast<double>(y[i]) - p);
-        s.Predicted[i] = p;
-        s.Residuals[i] = e;
-        s.AbsResiduals[i] = std::fabs(e);
-        s.SortedResiduals[i] = e;
-        rss = RoundedSum(rss, static_cast<double>(e) * e);
+        each(i, p, e);
+        sums.rss = RoundedSum(sums.rss, static_cast<double>(e) * e);
         const double d = x[i] - mx;
-        const double h = d * d / static_cast<double>(s.SumSqXDev) + inverse;
+        const double h = d * d / static_cast<double>(sums.sumSq) + inverse;
         // A point of leverage 1 (every point when N = 2) determines its own
         // prediction: it has no prediction error to add.
         if (n > 2 && 1.0 - h != 0.0) {
             const double q = e / (1.0 - h);
-            press = RoundedSum(press, q * q);
+            sums.press = RoundedSum(sums.press, q * q);
         }
     }
-    s.NPPRESS = press;
+    return sums;
+}
+
+double InverseOf(std::size_t n, InverseN inverseN) {
+    return inverseN == InverseN::Single ? static_cast<double>(static_cast<float>(1.0 / static_cast<double>(n)))
+                                        : 1.0 / static_cast<double>(n);
+}
+
+}  // namespace
+
+bool WithinSinglePrecision(float sumSqXDev, float rss, float press) {
+    return sumSqXDev > 0.0f && std::isfinite(sumSqXDev) && std::isfinite(rss) && std::isfinite(press);
+}
+
+bool OneLineWithinSinglePrecision(const AnalysisState& s, float slope, float intercept, float medianX) {
+    const auto n = static_cast<std::size_t>(s.NumPoints);
+    const LineSums sums =
+        SumLine(s, slope, intercept, medianX, InverseOf(n, InverseN::Single), [](std::size_t, float, float) {});
+    return WithinSinglePrecision(sums.sumSq, sums.rss, sums.press);
+}
+
+Message RescaleMessage() {
+    return {"The data values are too small or too large for single precision, so the statistics of the line "
+            "cannot be computed.\r\nPlease rescale the data (for example change their units) and try again.",
+            "Error!", MessageIcon::Exclamation};
+}
+
+std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float intercept,
+                                         int smearingCode, InverseN inverseN) {
+    const auto n = static_cast<std::size_t>(s.NumPoints);
+    s.Predicted.assign(n, 0.0f);
+    s.Residuals.assign(n, 0.0f);
+    s.AbsResiduals.assign(n, 0.0f);
+    s.SortedResiduals.assign(n, 0.0f);
+    const LineSums sums = SumLine(s, slope, intercept, s.WorkMedianX, InverseOf(n, inverseN),
+                                  [&](std::size_t i, float p, float e) {
+                                      s.Predicted[i] = p;
+                                      s.Residuals[i] = e;
+                                      s.AbsResiduals[i] = std::fabs(e);
+                                      s.SortedResiduals[i] = e;
+                                  });
+    s.SumSqXDev = sums.sumSq;
+    const float rss = sums.rss;
+    s.NPPRESS = sums.press;
 
     s.MedianError = SelectMedianAndMiddles(s.SortedResiduals).median;
     const SmearingResult bcf = SmearingFactor(s.Residuals, smearingCode);

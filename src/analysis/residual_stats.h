@@ -32,6 +32,15 @@ enum class InverseN { Single, Double };
 std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float intercept,
                                          int smearingCode, InverseN inverseN = InverseN::Single);
 
+// The one rule of every fit for values at the edges of single precision: the
+// spread of X (SumSqXDev) is a positive number and the sums of squared
+// residuals and of prediction errors are finite. Data near 1E-30 or 3E+38
+// break it; such a fit is a failure, never a result.
+bool WithinSinglePrecision(float sumSqXDev, float rss, float press);
+// The rule for the statistics OneLineStatistics would give the line around medianX.
+bool OneLineWithinSinglePrecision(const AnalysisState& s, float slope, float intercept, float medianX);
+Message RescaleMessage();
+
 struct StartupOutcome {
     std::optional<Message> smearingError;
     bool writeFailed = false;

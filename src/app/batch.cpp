@@ -1,6 +1,9 @@
 #include "app/batch.h"
 
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <iostream>
 #include <locale>
@@ -9,12 +12,14 @@
 #include <vector>
 
 #include "analysis/all_data_fit.h"
+#include "analysis/number_text.h"
 #include "analysis/one_line_report.h"
 #include "analysis/residual_stats.h"
 #include "app/batch_json.h"
 #include "app/batch_model.h"
 #include "input/input_file.h"
 #include "input/input_filter.h"
+#include "input/line_validator.h"
 
 namespace vorlant {
 namespace {
@@ -99,10 +104,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
     return o;
 }
 
+// Lines joined by CR LF or by LF CR print as lines.
 void Show(const Message& m) {
     std::string text;
     for (std::size_t i = 0; i < m.text.size(); ++i) {
         if (m.text[i] == '\r' && i + 1 < m.text.size() && m.text[i + 1] == '\n') continue;
+        if (m.text[i] == '\r' && i > 0 && m.text[i - 1] == '\n') continue;
         text += m.text[i];
     }
     std::cerr << text << '\n';
@@ -122,43 +129,54 @@ std::string Absolute(const std::string& path) {
     return std::filesystem::absolute(path).lexically_normal().string();
 }
 
-int Run(const Options& o) {
-    if (o.json && (Absolute(*o.json) == Absolute(o.input) || Absolute(*o.json) == Absolute(o.results)))
-        throw UsageError{"--json must name a file other than INPUT and RESULTS"};
-    AnalysisState state;
-    state.DecimalSeparator = UserDecimalSeparator();
-    GraphFormState graph;
+// A line of the tool's own after a window message, with the precise cause.
+void Detail(const std::string& text) { std::cerr << "vorlant-batch: " << text << '\n'; }
 
-    // Open and test the input file.
-    state.InputFileName = Absolute(o.input);
-    const InputFileProblem problem = CheckInputFile(state.InputFileName);
-    if (problem != InputFileProblem::None) {
-        Show(InputFileMessage(problem, state.InputFileName));
-        return 1;
+std::string Reason(int error) { return std::generic_category().message(error); }
+std::string Reason(std::error_code error) { return error.message(); }
+
+std::string TooLongLine(std::int64_t lineNumber) {
+    return "line " + PlainInteger(lineNumber) + " is longer than " +
+           PlainInteger(static_cast<std::int64_t>(kMaxLineLength)) + " characters";
+}
+
+// Whether the results file takes an append; creates it (empty) when missing.
+bool CanAppend(const std::string& path, bool& created, int& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created = fd >= 0;
     }
-    state.InputFolder = FolderOf(state.InputFileName);
-    const auto errName = DefaultErrFileName(state.InputFolder);
-    if (!errName) {
-        Show(FatalFormErrorMessage());
-        return 1;
+    if (fd < 0) {
+        error = errno;
+        return false;
     }
-    state.ErrFileName = *errName;
-    state.OutputFileName = Absolute(o.results);
-    if (state.OutputFileName == state.InputFileName) {
-        Show(SameAsInputMessage());
-        return 1;
-    }
-    if (!AppendSection(state.OutputFileName, HeaderBlock(state.InputFileName, std::time(nullptr)))) {
-        Show(WriteErrorMessage());
-        return 1;
-    }
+    ::close(fd);
+    return true;
+}
+
+// Everything from the first-line test on, while the results-file sections
+// are held in memory. 2 for wrong usage: then nothing may be written.
+int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& json) {
+    GraphFormState graph;
+    AppendSection(state.OutputFileName, HeaderBlock(state.InputFileName, std::time(nullptr)));
     state.NumPoints = 0;
     const FirstLineTest first = TestFirstLine(state.InputFileName);
     if (first.readFailed) {
         Show(FatalFormErrorMessage());
+        if (first.readError)
+            Detail("cannot read " + state.InputFileName + ": " + Reason(first.readError));
+        else
+            Detail(TooLongLine(1));
         return 1;
     }
     const int numColumns = first.check.columnCount;
+    // Column choices are arguments too: checked before any message of the run.
+    const int xColumn = o.xColumn.value_or(1);
+    const int yColumn = o.yColumn.value_or(xColumn == 2 ? 1 : 2);
+    if (xColumn == yColumn) throw UsageError{"X and Y must be different columns"};
+    if (first.check.lineStatus == kLineOk && std::max(xColumn, yColumn) > std::min(numColumns, 3))
+        throw UsageError{"the input file has only " + std::to_string(numColumns) + " columns"};
     if (first.check.lineStatus == kLineFirstColumnNull) {
         Show(FirstColumnNullMessage());
         return 1;
@@ -172,12 +190,6 @@ int Run(const Options& o) {
     if (first.nullFieldWarning) Show(NullHeaderFieldWarning());
     Show(ColumnHeadingsNote());
 
-    // The choices a user makes on the input window.
-    const int xColumn = o.xColumn.value_or(1);
-    const int yColumn = o.yColumn.value_or(xColumn == 2 ? 1 : 2);
-    if (xColumn == yColumn) throw UsageError{"X and Y must be different columns"};
-    if (std::max(xColumn, yColumn) > std::min(numColumns, 3))
-        throw UsageError{"the input file has only " + std::to_string(numColumns) + " columns"};
     const bool header = o.header.value_or(first.header);
     if (header != first.header) Show(header ? HeaderOptionMessage() : DataOptionMessage());
     auto heading = [&](int column) {
@@ -198,8 +210,21 @@ int Run(const Options& o) {
         case FilterResult::Problems:
             Show(FilterProblemsMessage(filtered.problemCount, state.ErrFileName));
             return 1;
-        case FilterResult::UnexpectedError: Show(FilterErrorMessage()); return 1;
+        case FilterResult::UnexpectedError:
+            Show(FilterErrorMessage());
+            if (filtered.readError)
+                Detail("cannot read " + state.InputFileName + ": " + Reason(filtered.readError));
+            else if (filtered.lineTooLong)
+                Detail(TooLongLine(filtered.lineNumber));
+            return 1;
+        case FilterResult::WriteFailed:
+            Show(filtered.unwritableFile == state.ErrFileName ? ErrorReportWriteFailedMessage(filtered.unwritableFile)
+                                                              : ResultsWriteFailedMessage(filtered.unwritableFile));
+            Detail("cannot write " + filtered.unwritableFile + ": " + Reason(filtered.writeError));
+            return 1;
     }
+    // The number of segments against the number of points, before the fit.
+    CheckModelPoints(o.model, state.NumPoints);
 
     // Process the data: the all-data fit.
     const ProcessOutcome processed =
@@ -209,31 +234,106 @@ int Run(const Options& o) {
         case ProcessResult::TooFewDistinctX: Show(TooFewDistinctXMessage()); return 1;
         case ProcessResult::MemoryExhausted: Show(MemoryExhaustedMessage(state.NumPoints)); return 1;
         case ProcessResult::Failure: Show(ProcessingErrorMessage()); return 1;
+        case ProcessResult::WriteFailed:
+            Show(ResultsWriteFailedMessage(state.OutputFileName));
+            Detail("cannot write " + state.OutputFileName + ": " + Reason(processed.writeError));
+            return 1;
+        case ProcessResult::BeyondSinglePrecision: Show(RescaleMessage()); return 1;
     }
     for (const Message& w : processed.warnings) Show(w);
 
     // The graph window's start-up, then saving the one-line model.
     const StartupOutcome startup = GraphStartup(state, graph);
     if (startup.smearingError) Show(*startup.smearingError);
-    if (startup.writeFailed) {
-        Show(ResultsWriteFailedMessage(state.OutputFileName));
-        return 1;
-    }
-    if (!SaveOneLineModel(state, graph)) {
+    if (startup.writeFailed || !SaveOneLineModel(state, graph)) {
         Show(ResultsWriteFailedMessage(state.OutputFileName));
         return 1;
     }
     Show(OneLineSavedMessage(state.OutputFileName));
     if (!o.json) return RunModelOptions(o.model, state, graph, Show);
-    JsonReport json({state.InputFileName, state.OutputFileName, xColumn, yColumn, header});
-    json.AddOneLineModel(state, graph);
-    const ModelSaved saved{[&](const AnalysisState& s, const GraphFormState& g) { json.AddOneLineModel(s, g); },
+    json.emplace(JsonRunInput{state.InputFileName, state.OutputFileName, xColumn, yColumn, header});
+    json->AddOneLineModel(state, graph);
+    const ModelSaved saved{[&](const AnalysisState& s, const GraphFormState& g) { json->AddOneLineModel(s, g); },
                            [&](const AnalysisState& s, const GraphFormState& g, const SegmentCounts& c) {
-                               json.SetSegments(s, g, c);
+                               json->SetSegments(s, g, c);
                            }};
-    const int status = RunModelOptions(o.model, state, graph, Show, saved);
-    if (status == 0 && !json.Write(Absolute(*o.json), state)) {
-        std::cerr << "vorlant-batch: cannot write " << Absolute(*o.json) << '\n';
+    return RunModelOptions(o.model, state, graph, Show, saved);
+}
+
+int Run(const Options& o) {
+    if (o.json && (SameFile(*o.json, o.input) || SameFile(*o.json, o.results)))
+        throw UsageError{"--json must name a file other than INPUT and RESULTS"};
+    AnalysisState state;
+    state.DecimalSeparator = UserDecimalSeparator();
+
+    // Open and test the input file.
+    state.InputFileName = Absolute(o.input);
+    const InputFileProblem problem = CheckInputFile(state.InputFileName);
+    if (problem != InputFileProblem::None) {
+        Show(InputFileMessage(problem, state.InputFileName));
+        std::error_code ec;
+        if (std::filesystem::is_directory(state.InputFileName, ec)) Detail(state.InputFileName + " is a directory");
+        return 1;
+    }
+    state.InputFolder = FolderOf(state.InputFileName);
+    state.OutputFileName = Absolute(o.results);
+    if (SameFile(state.OutputFileName, state.InputFileName)) {
+        Show(SameAsInputMessage());
+        return 1;
+    }
+    const auto errName = DefaultErrFileName(state.InputFolder);
+    if (!errName) {
+        Show(FatalFormErrorMessage());
+        Detail("no free error-file name: QobrErrFile0.txt to QobrErrFile32767.txt all exist in " +
+               state.InputFolder);
+        return 1;
+    }
+    state.ErrFileName = *errName;
+    // The claimed error file goes again at the end when no problem went into it.
+    struct Tidy {
+        const std::string& name;
+        ~Tidy() { TidyErrorFile(name); }
+    } tidy{state.ErrFileName};
+    if (SameFile(state.OutputFileName, state.ErrFileName))
+        throw UsageError{"RESULTS is " + state.ErrFileName + ", the error file of this run"};
+
+    bool created = false;
+    int error = 0;
+    if (!CanAppend(state.OutputFileName, created, error)) {
+        Show(WriteErrorMessage());
+        Detail("cannot write " + state.OutputFileName + ": " + Reason(error));
+        return 1;
+    }
+    // A results file this run made stays only when something went into it.
+    auto dropCreated = [&] {
+        std::error_code ec;
+        if (created && std::filesystem::file_size(state.OutputFileName, ec) == 0 && !ec)
+            std::filesystem::remove(state.OutputFileName, ec);
+    };
+    // The whole run goes into the results file in one append, or nothing does.
+    HoldSections(state.OutputFileName);
+    std::optional<JsonReport> json;
+    int status = 0;
+    try {
+        status = Analyse(o, state, json);
+    } catch (...) {
+        DiscardHeldSections();
+        dropCreated();
+        throw;
+    }
+    if (status == 2) {
+        DiscardHeldSections();
+        dropCreated();
+        return status;
+    }
+    if (!CommitHeldSections(&error)) {
+        Show(ResultsWriteFailedMessage(state.OutputFileName));
+        Detail("cannot write " + state.OutputFileName + ": " + Reason(error));
+        dropCreated();
+        return 1;
+    }
+    if (status == 0 && json && !json->Write(Absolute(*o.json), state)) {
+        Detail("cannot write " + Absolute(*o.json));
         return 1;
     }
     return status;

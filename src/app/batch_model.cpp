@@ -1,11 +1,13 @@
 #include "app/batch_model.h"
 
 #include <array>
+#include <limits>
 #include <optional>
 
 #include "analysis/number_text.h"
 #include "analysis/one_line_report.h"
 #include "analysis/residual_stats.h"
+#include "input/text_number.h"
 #include "segments/break_entry.h"
 #include "segments/model_report.h"
 #include "segments/multi_segment_fit.h"
@@ -74,6 +76,33 @@ std::optional<int> Transform(const ModelOptions& o, AnalysisState& s, GraphFormS
     return std::nullopt;
 }
 
+// Breaks out of order, repeated, or leaving a segment of fewer than 10
+// points: the window's confirmation, without its question, with a line on
+// the order.
+void ShowBreakNotes(const ModelOptions& o, const AnalysisState& s, const GraphFormState& g, const ShowMessage& show) {
+    bool ordered = true;
+    bool repeated = false;
+    for (std::size_t i = 1; i < o.breaks.size(); ++i) {
+        float before = 0.0f;
+        float value = 0.0f;
+        ParseNumber(o.breaks[i - 1], before);
+        ParseNumber(o.breaks[i], value);
+        ordered = ordered && value >= before;
+        repeated = repeated || value == before;
+    }
+    bool small = false;
+    for (std::int32_t j = 0; j < g.NumSegments; ++j)
+        small = small || g.SegEnd[static_cast<std::size_t>(j)] - g.SegStart[static_cast<std::size_t>(j)] + 1 < 10;
+    if (ordered && !repeated && !small) return;
+    Message notes = BreakConfirmationMessage(s, g);
+    const std::size_t question = notes.text.rfind(" Confirm (Yes) or Cancel (No) selection:");
+    if (question != std::string::npos) notes.text.erase(question);
+    while (!notes.text.empty() && (notes.text.back() == '\n' || notes.text.back() == '\r')) notes.text.pop_back();
+    if (!ordered) notes.text += "\r\nvorlant-batch: the --breaks values are not in increasing order";
+    if (repeated) notes.text += "\r\nvorlant-batch: a --breaks value is given twice";
+    show(notes);
+}
+
 int Segments(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show,
              const ModelSaved& saved) {
     const std::int16_t k = *o.segments;
@@ -90,6 +119,7 @@ int Segments(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const S
         }
         StoreAdjoiningMaximum(s, g, a, check.value);
     }
+    if (!o.evenInterval) ShowBreakNotes(o, s, g, show);
     const MultiSegmentOutcome out = FitMultiSegmentModel(s, g);
     for (const Message& w : out.warnings) show(w);
     if (!out.success) {
@@ -145,6 +175,14 @@ void CheckModelOptions(const ModelOptions& o) {
     if (breaks && o.breaks.size() != static_cast<std::size_t>(k - 1))
         throw ModelUsageError{"--breaks needs " + PlainInteger(k - 1) + " values for " + PlainInteger(k) +
                               " segments"};
+    for (const std::string& b : o.breaks)
+        if (ValidateBound(b, std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()).status ==
+            kBoundNotNumber)
+            throw ModelUsageError{"--breaks: \"" + b + "\" is not a number"};
+}
+
+void CheckModelPoints(const ModelOptions& o, std::int32_t numPoints) {
+    if (o.segments) CheckSegmentCount(*o.segments, numPoints);
 }
 
 int RunModelOptions(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const ShowMessage& show,

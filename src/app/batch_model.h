@@ -30,8 +30,10 @@ struct ModelUsageError {
 // ModelUsageError for a bad value.
 bool ParseModelOption(const std::vector<std::string>& args, std::size_t& i, ModelOptions& o);
 
-// The combination rules, checked once every option is read.
+// The combination rules and the break texts, checked once every option is read.
 void CheckModelOptions(const ModelOptions& o);
+// The number of segments against the number of points, checked once the points are counted.
+void CheckModelPoints(const ModelOptions& o, std::int32_t numPoints);
 
 using ShowMessage = std::function<void(const Message&)>;
 

@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "analysis/all_data_fit.h"
+#include "analysis/residual_stats.h"
 #include "forms/form_util.h"
 #include "input/input_file.h"
 #include "input/input_filter.h"
@@ -285,6 +286,8 @@ void VorlantForm1::CmdInputFile_Click() {
     Text1_->setText(QString::fromStdString(state_.InputFileName));
     Text1_->setVisible(true);
 
+    // An error file claimed by an earlier try that found no problem is given back.
+    if (!state_.ErrFileName.empty()) TidyErrorFile(state_.ErrFileName);
     const auto errName = DefaultErrFileName(state_.InputFolder);
     if (!errName) return fatal();
     state_.ErrFileName = *errName;
@@ -345,7 +348,7 @@ VorlantForm1::ResultsChoice VorlantForm1::ChooseResultsFile() {
         if (chosen.cancelled) return ResultsChoice::Cancelled;
         if (chosen.failed) return ResultsChoice::Failed;
         state_.OutputFileName = chosen.path;
-        if (state_.OutputFileName != state_.InputFileName) return ResultsChoice::Chosen;
+        if (!SameFile(state_.OutputFileName, state_.InputFileName)) return ResultsChoice::Chosen;
         Show(SameAsInputMessage());
     }
 }
@@ -459,6 +462,10 @@ void VorlantForm1::CmdFilter_Click() {
     switch (out.result) {
         case FilterResult::BlankFirstLine: Show(BlankFirstLineMessage()); return;
         case FilterResult::UnexpectedError: Show(FilterErrorMessage()); return;
+        case FilterResult::WriteFailed:
+            Show(out.unwritableFile == state_.ErrFileName ? ErrorReportWriteFailedMessage(out.unwritableFile)
+                                                          : ResultsWriteFailedMessage(out.unwritableFile));
+            return;
         case FilterResult::Problems:
             Show(FilterProblemsMessage(out.problemCount, state_.ErrFileName));
             CmdInputFile_->setEnabled(true);
@@ -497,12 +504,14 @@ void VorlantForm1::CmdReadData_Click() {
             return;
         case ProcessResult::MemoryExhausted:
         case ProcessResult::Failure:
-            if (out.result == ProcessResult::MemoryExhausted)
-                SetStatus("");
-            else
-                SetStatus("Error processing data");
+        case ProcessResult::WriteFailed:
+        case ProcessResult::BeyondSinglePrecision:
+            SetStatus(out.result == ProcessResult::Failure ? "Error processing data" : "");
             wait.release();
-            Show(out.result == ProcessResult::MemoryExhausted ? MemoryExhaustedMessage(state_.NumPoints) : ProcessingErrorMessage());
+            Show(out.result == ProcessResult::MemoryExhausted       ? MemoryExhaustedMessage(state_.NumPoints)
+                 : out.result == ProcessResult::WriteFailed         ? ResultsWriteFailedMessage(state_.OutputFileName)
+                 : out.result == ProcessResult::BeyondSinglePrecision ? RescaleMessage()
+                                                                    : ProcessingErrorMessage());
             Text4_->repaint();
             CmdClose_->setFocus();
             return;

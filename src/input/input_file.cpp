@@ -1,6 +1,9 @@
 #include "input/input_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 
 #include "input/text_file.h"
@@ -23,6 +26,23 @@ std::optional<std::string> FirstFreeName(const std::string& folder, const std::s
     return std::nullopt;
 }
 
+std::optional<std::string> ClaimFreeName(const std::string& folder, const std::string& stem) {
+    for (int n = 0; n <= 32767; ++n) {
+        std::string name = folder + stem + std::to_string(n) + ".txt";
+        // Created here, so a run started at the same time takes the next name.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno == EEXIST) continue;
+        // A folder that cannot take the file: the name is only reserved by
+        // testing, as long as no problem needs to be reported there.
+        return FirstFreeName(folder, stem);
+    }
+    return std::nullopt;
+}
+
 std::string FormatLocalTime(std::time_t when) {
     std::tm tm{};
     localtime_r(&when, &tm);
@@ -33,19 +53,29 @@ std::string FormatLocalTime(std::time_t when) {
 
 Section HeaderBlock(const std::string& inputFileName, std::time_t when) {
     return {"Rivovev-Ivoda Vadizo Dodi (Vorlant--version 1.0) Output",
-            "Analysis done on: " + FormatLocalTime(when), "Input File Name: " + inputFileName};
+            "Analysis done on: " + FormatLocalTime(when), "Input File Name: " + OneLine(inputFileName)};
 }
 
 InputFileProblem CheckInputFile(const std::string& path) {
     if (!FileExists(path)) return InputFileProblem::DoesNotExist;
     std::error_code ec;
     if (std::filesystem::file_size(path, ec) == 0 && !ec) return InputFileProblem::Empty;
+    char start[4] = {};
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        const std::size_t got = std::fread(start, 1, sizeof start, f);
+        std::fclose(f);
+        if (LooksLikeUtf16(std::string_view(start, got))) return InputFileProblem::Utf16;
+    }
     return InputFileProblem::None;
 }
 
 Message InputFileMessage(InputFileProblem problem, const std::string& path) {
     if (problem == InputFileProblem::DoesNotExist)
         return {"Error: Data File: \r\n" + path + "\r\nDoes Not Exist.", "Error!", MessageIcon::Exclamation};
+    if (problem == InputFileProblem::Utf16)
+        return {"Error: Data File: \r\n" + path +
+                    "\r\nIs UTF-16 text. Please save it as UTF-8 or plain text and try again.",
+                "Error!", MessageIcon::Exclamation};
     return {"Error: Data File: \r\n" + path + "\r\nHas no data.", "Error!", MessageIcon::None};
 }
 
@@ -73,6 +103,7 @@ FirstLineTest TestFirstLine(const std::string& path) {
     std::string_view line;
     if (!reader.Open(path)) {
         t.readFailed = true;
+        t.readError = reader.Error();
         return t;
     }
     if (!reader.Next(line)) line = {};

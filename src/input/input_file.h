@@ -5,6 +5,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "analysis/message.h"
@@ -22,8 +23,12 @@ std::string FolderOf(const std::string& path);
 // First name "<stem><n>.txt", n = 0, 1, 2 ... that does not exist in folder;
 // nothing when the 16-bit counter runs out.
 std::optional<std::string> FirstFreeName(const std::string& folder, const std::string& stem);
+// The same, but the name is claimed by creating the file (empty) exclusively,
+// so two runs in one folder never share it. Where the folder takes no new
+// file, the first free name is only tested.
+std::optional<std::string> ClaimFreeName(const std::string& folder, const std::string& stem);
 inline std::optional<std::string> DefaultErrFileName(const std::string& folder) {
-    return FirstFreeName(folder, "QobrErrFile");
+    return ClaimFreeName(folder, "QobrErrFile");
 }
 inline std::optional<std::string> DefaultResultsFileName(const std::string& folder) {
     return FirstFreeName(folder, "QobrDatFile");
@@ -33,7 +38,7 @@ inline std::optional<std::string> DefaultResultsFileName(const std::string& fold
 std::string FormatLocalTime(std::time_t when);
 Section HeaderBlock(const std::string& inputFileName, std::time_t when);
 
-enum class InputFileProblem { None, DoesNotExist, Empty };
+enum class InputFileProblem { None, DoesNotExist, Empty, Utf16 };
 InputFileProblem CheckInputFile(const std::string& path);
 Message InputFileMessage(InputFileProblem problem, const std::string& path);
 
@@ -44,6 +49,7 @@ Message CancelMessage();
 
 struct FirstLineTest {
     bool readFailed = false;  // unreadable file or a line too long to test
+    std::error_code readError;  // readFailed: why the file could not be read; none for a long line
     LineCheck check;
     std::vector<std::string> fields;  // the first line split at tabs, untrimmed
     bool header = false;              // guess: the first line is a header

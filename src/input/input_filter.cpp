@@ -19,15 +19,20 @@ public:
 
     FilterOutcome Run() {
         FilterOutcome out;
-        state_.XName = choices_.xHeading;
-        state_.YName = choices_.yHeading;
+        state_.XName = OneLine(choices_.xHeading);
+        state_.YName = OneLine(choices_.yHeading);
         if (!AppendSection(state_.OutputFileName,
-                           {"Independent Variable (X): " + choices_.xHeading,
-                            "Dependent Variable (Y): " + choices_.yHeading}))
-            return Unexpected();
+                           {"Independent Variable (X): " + state_.XName,
+                            "Dependent Variable (Y): " + state_.YName},
+                           &writeError_))
+            return WriteFailed(state_.OutputFileName);
 
         LineReader reader;
-        if (!reader.Open(state_.InputFileName)) return Unexpected();
+        if (!reader.Open(state_.InputFileName)) {
+            FilterOutcome out = Unexpected();
+            out.readError = reader.Error();
+            return out;
+        }
         state_.NumPoints = 0;
         lineNumber_ = 1;
         std::string_view line;
@@ -37,29 +42,46 @@ public:
             out.result = FilterResult::BlankFirstLine;
             return out;
         }
-        if (!choices_.firstLineIsHeader && !TestLine(first)) return Unexpected();
+        if (!choices_.firstLineIsHeader && !TestLine(first)) return Failed();
         while (reader.Next(line)) {
             ++lineNumber_;
-            if (!TestLine(line)) return Unexpected();
+            if (!TestLine(line)) return Failed();
         }
         if (state_.NumPoints < 2) {
             ++problems_;
-            if (!Report("Filename: " + state_.InputFileName) ||
+            if (!Report("Filename: " + OneLine(state_.InputFileName)) ||
                 !Report(std::to_string(state_.NumPoints) +
                         " points were detected. You need at least 2 points to define a line."))
-                return Unexpected();
+                return Failed();
         }
         out.problemCount = problems_;
         if (problems_ == 0) return out;
         if (!Report("There were: " + std::to_string(problems_) + " problems in the input file: " +
-                    state_.InputFileName))
-            return Unexpected();
+                    OneLine(state_.InputFileName)))
+            return Failed();
         out.result = FilterResult::Problems;
         return out;
     }
 
 private:
-    bool Report(const std::string& line) { return AppendSection(state_.ErrFileName, {line}); }
+    bool Report(const std::string& line) {
+        if (AppendSection(state_.ErrFileName, {line}, &writeError_)) return true;
+        reportFailed_ = true;
+        return false;
+    }
+
+    // A line that could not be tested, or an error report that could not be written.
+    FilterOutcome Failed() { return reportFailed_ ? WriteFailed(state_.ErrFileName) : Unexpected(); }
+
+    FilterOutcome WriteFailed(const std::string& file) {
+        FilterOutcome out;
+        out.result = FilterResult::WriteFailed;
+        out.lineNumber = lineNumber_;
+        out.problemCount = problems_;
+        out.unwritableFile = file;
+        out.writeError = writeError_;
+        return out;
+    }
 
     bool Problem(const std::string& text) {
         ++problems_;
@@ -69,7 +91,10 @@ private:
     bool TestLine(std::string_view line) {
         ++state_.NumPoints;
         LineCheck c;
-        if (!ValidateLine(line, c)) return false;
+        if (!ValidateLine(line, c)) {
+            lineTooLong_ = true;
+            return false;
+        }
         bool ok = true;
         if (c.lineStatus == kLineFirstColumnNull)
             ok = ok && Problem(" The first column is null. Please check your input file.");
@@ -94,6 +119,7 @@ private:
         FilterOutcome out;
         out.result = FilterResult::UnexpectedError;
         out.lineNumber = lineNumber_;
+        out.lineTooLong = lineTooLong_;
         out.problemCount = problems_;
         AppendSection(state_.ErrFileName, {"Line: " + std::to_string(lineNumber_) + "Error detected"});
         return out;
@@ -103,6 +129,9 @@ private:
     const FilterChoices& choices_;
     std::int64_t lineNumber_ = 0;
     std::int64_t problems_ = 0;
+    bool reportFailed_ = false;
+    bool lineTooLong_ = false;
+    int writeError_ = 0;
 };
 
 }  // namespace
@@ -123,6 +152,12 @@ Message BlankFirstLineMessage() { return {"Error: The first line is blank respec
 
 Message FilterErrorMessage() {
     return {"Error occured on form please check the input file", "Error!", MessageIcon::Exclamation};
+}
+
+Message ErrorReportWriteFailedMessage(const std::string& errFileName) {
+    return {"The error report could not be written to: " + errFileName +
+                "\r\nPlease check that the folder can be written to and the disk is not full.",
+            "Error!", MessageIcon::Exclamation};
 }
 
 }  // namespace vorlant

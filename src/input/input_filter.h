@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 #include "analysis/message.h"
 #include "analysis/state.h"
@@ -19,12 +20,16 @@ struct FilterChoices {
     std::string yHeading;
 };
 
-enum class FilterResult { Success, BlankFirstLine, Problems, UnexpectedError };
+enum class FilterResult { Success, BlankFirstLine, Problems, UnexpectedError, WriteFailed };
 
 struct FilterOutcome {
     FilterResult result = FilterResult::Success;
     std::int64_t problemCount = 0;
     std::int64_t lineNumber = 0;  // line under test when an unexpected error struck
+    std::error_code readError;    // UnexpectedError: why the input could not be read
+    bool lineTooLong = false;     // UnexpectedError: line lineNumber is too long to test
+    std::string unwritableFile;   // WriteFailed: the results or the error file
+    int writeError = 0;           // WriteFailed: the system's error number
 };
 
 // Appends the variable lines to the results file, sets XName, YName and
@@ -34,5 +39,7 @@ FilterOutcome FilterInputData(AnalysisState& state, const FilterChoices& choices
 Message FilterProblemsMessage(std::int64_t problemCount, const std::string& errFileName);
 Message BlankFirstLineMessage();
 Message FilterErrorMessage();
+// The error file could not be written; names it.
+Message ErrorReportWriteFailedMessage(const std::string& errFileName);
 
 }  // namespace vorlant

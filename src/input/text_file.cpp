@@ -78,7 +78,18 @@ bool LineReader::Open(const std::string& path) {
     } catch (const std::bad_alloc&) {
         return fail(ENOMEM);
     }
+    // A UTF-8 byte-order mark is no part of the first heading.
+    if (Text().starts_with(kUtf8Mark)) pos_ = kUtf8Mark.size();
     return true;
+}
+
+bool LooksLikeUtf16(std::string_view start) {
+    if (start.size() < 2) return false;
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(start[i]); };
+    if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF)) return true;
+    // Without a mark: every other byte of plain text in UTF-16 is zero.
+    if (start.size() < 4) return false;
+    return (b(0) != 0 && b(1) == 0 && b(2) != 0 && b(3) == 0) || (b(0) == 0 && b(1) != 0 && b(2) == 0 && b(3) != 0);
 }
 
 bool LineReader::Next(std::string_view& line) {

@@ -9,10 +9,17 @@
 
 namespace vorlant {
 
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// True when the first bytes of a file show UTF-16 text (a byte-order mark,
+// or zero bytes in every other place).
+bool LooksLikeUtf16(std::string_view start);
+
 class LineReader {
 public:
     // Reads the whole file into one buffer of its size; false when it cannot
-    // be opened, held in memory or read to its end (Error() tells why).
+    // be opened, held in memory or read to its end (Error() tells why). A
+    // UTF-8 byte-order mark at the start is skipped.
     bool Open(const std::string& path);
     bool AtEnd() const { return pos_ >= size_; }
     // The next line without its terminator; false at the end of the file.

@@ -125,7 +125,7 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
         sumSq = Round(sumSq + d * d);
     }
     s.SumSqXDev = sumSq;
-    if (!(sumSq > 0.0f) || !std::isfinite(sumSq)) return fail();
+    if (!WithinSinglePrecision(sumSq, 0.0f, 0.0f)) return fail();
 
     // Every point goes to one line, by the calculated maximum X values; the
     // scan moves on by at most one segment per point.
@@ -156,7 +156,7 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
         if (1.0 - h == 0.0) return fail();
         const double q = e / (1.0 - h);
         press = Round(press + q * q);
-        if (!std::isfinite(rss) || !std::isfinite(press)) return fail();
+        if (!WithinSinglePrecision(sumSq, rss, press)) return fail();
         s.RMSE = rss;
         s.NPPRESS = press;
     }

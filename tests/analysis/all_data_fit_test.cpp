@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/order_stats.h"
+#include "analysis/residual_stats.h"
 #include "test_files.h"
 
 namespace vorlant {
@@ -162,7 +163,32 @@ TEST(ProcessInputData, UnwritableResultsFileFails) {
     s.OutputFileName = dir.file("no-such-folder/out.txt");
     s.NumPoints = 2;
     WriteFile(s.InputFileName, "1\t2\r\n3\t4\r\n");
-    EXPECT_EQ(ProcessInputData(s, LoadChoices{1, 2, 2, false}).result, ProcessResult::Failure);
+    EXPECT_EQ(ProcessInputData(s, LoadChoices{1, 2, 2, false}).result, ProcessResult::WriteFailed);
+}
+
+// A line whose statistics would be NaN or infinite in single precision is no
+// result: nothing is written, and the outcome asks for rescaled data.
+TEST(ProcessInputData, ValuesAtTheEdgesOfSinglePrecisionFail) {
+    const struct {
+        const char* name;
+        const char* content;
+        int points;
+    } cases[] = {
+        {"X spread underflows", "1E-30\t1\r\n2E-30\t2\r\n3E-30\t4\r\n", 3},
+        {"squared residuals overflow", "1\t1E38\r\n2\t2E38\r\n3\t1E38\r\n4\t2E38\r\n", 4},
+        {"residuals overflow", "1\t3E38\r\n2\t-3E37\r\n3\t3E38\r\n4\t-3E37\r\n5\t3E38\r\n", 5},
+    };
+    for (const auto& c : cases) {
+        LoadRun r(c.content, c.points, LoadChoices{1, 2, 2, false});
+        EXPECT_EQ(r.out.result, ProcessResult::BeyondSinglePrecision) << c.name;
+        EXPECT_EQ(ReadFile(r.s.OutputFileName), "") << c.name;
+    }
+    // Small values whose squares still are single-precision numbers fit as usual.
+    LoadRun fine("1E-15\t1\r\n2E-15\t2\r\n3E-15\t4\r\n", 3, LoadChoices{1, 2, 2, false});
+    EXPECT_EQ(fine.out.result, ProcessResult::Success);
+    EXPECT_EQ(RescaleMessage().text,
+              "The data values are too small or too large for single precision, so the statistics of the line "
+              "cannot be computed.\r\nPlease rescale the data (for example change their units) and try again.");
 }
 
 }  // namespace

@@ -86,10 +86,6 @@ TEST(BatchModel, TransformsAndSegmentsAgainstWholeFiles) {
          "zero_flow_untransformed.expected", "Cannot do a natural log transformation on zero or negative data"},
         {"first segment of two points with equal X", "flow_load.txt", {"--segments", "2", "--breaks", "3.5"}, 1,
          "flow_load_untransformed.expected", "Please respecify multiline model"},
-        {"break at the largest allowed X", "flow_load.txt", {"--segments", "2", "--breaks", "47"}, 2,
-         "flow_load_untransformed.expected", "The value: 47 is greater than or equal to the maximum: 47 allowable."},
-        {"more segments than 32 points allow", "flow_load.txt", {"--segments", "4", "--even-interval"}, 2,
-         "flow_load_untransformed.expected", "--segments 4 needs at least 40 points; the input has 32"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +110,17 @@ TEST(BatchModel, UsageErrorsWriteNothing) {
          "--breaks needs 2 values for 3 segments"},
         {"breaks without segments", "flow_load.txt", {"--breaks", "9"}, 2, "",
          "--even-interval and --breaks need --segments"},
+        // Refused once the data are read: still nothing written.
+        {"break at the largest allowed X", "flow_load.txt", {"--segments", "2", "--breaks", "47"}, 2, "",
+         "The value: 47 is greater than or equal to the maximum: 47 allowable."},
+        {"more segments than 32 points allow", "flow_load.txt", {"--segments", "4", "--even-interval"}, 2, "",
+         "--segments 4 needs at least 40 points; the input has 32"},
+        {"a break that is no number", "flow_load.txt", {"--segments", "3", "--breaks", "9,ten"}, 2, "",
+         "vorlant-batch: --breaks: \"ten\" is not a number"},
+        {"a column the file does not have", "flow_load.txt", {"--x-column", "3"}, 2, "",
+         "vorlant-batch: the input file has only 2 columns"},
+        {"six segments", "flow_load.txt", {"--segments", "6", "--even-interval"}, 2, "",
+         "--segments 6: at most 5 segments can be chosen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,6 +129,31 @@ TEST(BatchModel, UsageErrorsWriteNothing) {
         EXPECT_EQ(r.results, c.expected);
         EXPECT_NE(r.errors.find(c.stderrHas), std::string::npos) << r.errors;
     }
+}
+
+// Breaks a window user could type as well: accepted, with the notes of the
+// window's confirmation on standard error.
+TEST(BatchModel, OddBreaksShowTheConfirmationNotes) {
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        const char* stderrHas;
+    } cases[] = {
+        {"out of order", {"--segments", "3", "--breaks", "31,14.5"}, "the --breaks values are not in increasing order"},
+        {"twice the same", {"--segments", "3", "--breaks", "14.5,14.5"}, "a --breaks value is given twice"},
+        {"a short segment", {"--segments", "2", "--breaks", "5"}, " Note: there are less than 10 data points in this category"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = RunBatch("flow_load.txt", c.options);
+        EXPECT_NE(r.errors.find("Note: input values have been modified to next data-point value.\n Segment: 1 Minimum data point: "),
+                  std::string::npos)
+            << r.errors;
+        EXPECT_NE(r.errors.find(c.stderrHas), std::string::npos) << r.errors;
+        EXPECT_EQ(r.errors.find("Confirm (Yes)"), std::string::npos);
+    }
+    const Result plain = RunBatch("flow_load.txt", {"--segments", "2", "--breaks", "14.5"});
+    EXPECT_EQ(plain.errors.find("Note: input values have been modified"), std::string::npos);
 }
 
 }  // namespace

@@ -154,14 +154,18 @@ TEST(InputForm, MissingEmptyAndSameFilesAreAskedAgain) {
     d.dialogs.AnswerFile(empty);
     d.dialogs.AnswerFile(good);
     d.dialogs.AnswerFile(good);  // results file = input file
+    d.dialogs.AnswerFile(d.dir.file("link.txt"));  // a link to it
     d.dialogs.AnswerFile(d.dir.file("out.txt"));
+    std::filesystem::create_symlink(good, d.dir.file("link.txt"));
     d.form.CmdInputFile_Click();
     const auto m = d.messages();
-    ASSERT_GE(m.size(), 3u);
+    ASSERT_GE(m.size(), 5u);
     EXPECT_EQ(m[0], "Error: Data File: \r\n" + d.dir.file("missing.txt") + "\r\nDoes Not Exist.");
     EXPECT_EQ(m[1], "Error: Data File: \r\n" + empty + "\r\nHas no data.");
     EXPECT_EQ(m[2], "Error, Output file name is the same as the data file name!");
-    EXPECT_EQ(m[3], "Program will try to read first line of input file as data.");
+    EXPECT_EQ(m[3], "Error, Output file name is the same as the data file name!");
+    EXPECT_EQ(m[4], "Program will try to read first line of input file as data.");
+    EXPECT_EQ(ReadFile(good), "1.5\t2.3\r\n3\t4\r\n");
     EXPECT_TRUE(d.find<QRadioButton>("OptData")->isChecked());
     EXPECT_EQ(d.dialogs.PendingAnswers(), 0u);
     EXPECT_EQ(d.state.OutputFileName, d.dir.file("out.txt"));
