@@ -248,7 +248,13 @@ void ChartWidget::changed() {
 }
 
 AxisScale ChartWidget::xScale() const {
-    if (!xAuto_) return FixedScale(xMin_, xMax_, kIntervals);
+    if (!xAuto_) {
+        // A fixed range seldom starts on a step: take finer steps until at
+        // least four ticks fall inside it.
+        AxisScale s = FixedScale(xMin_, xMax_, kIntervals);
+        for (int finer = 0; finer < 3 && s.Ticks().size() < 4; ++finer) s.step = NiceStep(s.step / 2.5, 1);
+        return s;
+    }
     return haveData_ ? NiceScale(dataXMin_, dataXMax_, kIntervals) : NiceScale(0, 1, kIntervals);
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QSlider>
 
 #include "forms/graph_form.h"
 #include "forms/input_form.h"
@@ -50,6 +51,17 @@ int main(int argc, char** argv) {
     graph->optPlot_Click(vorlant::kViewResidualsVsX);
     QApplication::processEvents();
     graph->grab().save(out + "/graph-window-residuals.png");
+
+    // The data view narrowed to 25..75 % of the range of X, then widened again.
+    graph->optPlot_Click(vorlant::kViewData);
+    graph->findChild<QSlider*>("HighSlider")->setValue(75);
+    graph->findChild<QSlider*>("LowSlider")->setValue(25);
+    graph->cmdScaleX_Click();
+    QApplication::processEvents();
+    graph->grab().save(out + "/graph-window-axis-range.png");
+    graph->findChild<QSlider*>("LowSlider")->setValue(0);
+    graph->findChild<QSlider*>("HighSlider")->setValue(100);
+    graph->cmdRescaleX_Click();
 
     // A three-segment model made in the "Specify" tab: break points typed at
     // 272 and 1070 cfs, then generated.

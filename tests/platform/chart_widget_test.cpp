@@ -148,6 +148,14 @@ TEST_F(ChartWidgetTest, FixedXRangeHidesPointsOutsideIt) {
 
     chart.setXAxisAutomatic();
     EXPECT_TRUE(chart.pointPosition(1, 1));
+
+    // A fixed range between nice steps still gets at least four ticks.
+    const std::pair<double, double> ranges[] = {{643.5, 1913.5}, {1.0, 9.0}, {10.4, 10.6}, {0.0, 1.0}, {5.0, 1.0}};
+    for (const auto& [lo, hi] : ranges) {
+        chart.setXAxisRange(lo, hi);
+        EXPECT_GE(chart.xScale().Ticks().size(), 4u) << lo << ".." << hi;
+        EXPECT_LE(chart.xScale().Ticks().size(), 13u) << lo << ".." << hi;
+    }
 }
 
 TEST_F(ChartWidgetTest, PaintsOnlyInsideTheTargetOfAnyDevice) {
