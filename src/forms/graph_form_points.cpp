@@ -1,6 +1,8 @@
 // VorlantForm2: a click on a plotted point.
 #include <QPushButton>
+#include <cstring>
 #include <exception>
+#include <stdexcept>
 
 #include "analysis/results_file.h"
 #include "forms/graph_form.h"
@@ -23,8 +25,10 @@ void VorlantForm2::InspectPoint(int row) {
     const PointInfo info = vorlant::InspectPoint(state_, graph_, row);
     const Message question{info.message, "Print outlier to file?", MessageIcon::None, MessageButtons::YesNo};
     if (dialogs_.MessageBox(question) == MessageAnswer::Yes) {
-        if (!AppendSection(state_.OutputFileName, OutlierLines(graph_, info)))
-            throw std::runtime_error("Cannot write to " + state_.OutputFileName);
+        int error = 0;
+        if (!AppendSection(state_.OutputFileName, OutlierLines(graph_, info), &error))
+            throw std::runtime_error("Cannot write to " + state_.OutputFileName +
+                                     (error ? std::string(": ") + std::strerror(error) : std::string()));
         // Only a heading that reached the file counts as written.
         graph_.OutlierHeaderDone = 1;
     }

@@ -91,7 +91,7 @@ TEST_F(PointsFixture, AResultsFileThatCannotBeWrittenIsReportedAndTheHeadingWait
     std::filesystem::create_directory(d.state.OutputFileName);
     d.find<QWidget>("CmdCloseMe")->setFocus();
     clickPoint(2, MessageAnswer::Yes);
-    EXPECT_EQ(last(), (Message{"Error: Cannot write to " + d.state.OutputFileName +
+    EXPECT_EQ(last(), (Message{"Error: Cannot write to " + d.state.OutputFileName + ": Is a directory" +
                                    "\r\nPlease choose a different option and try again.",
                                "Error:", MessageIcon::Critical}));
     EXPECT_EQ(d.graph->focusWidget(), d.find<QWidget>("CmdCloseMe"));
