@@ -96,6 +96,12 @@ TEST_F(PrintFixture, FailuresShowTheirMessages) {
     EXPECT_EQ(messages(), (std::vector<Message>{setting, cannot, cannot}));
 }
 
+TEST_F(PrintFixture, SavingTheOneLineModelLeavesTheFocusOnPrintForm) {
+    d.find<QWidget>("CmdCloseMe")->setFocus();
+    d.find<QPushButton>("cmdPrintModel")->click();
+    EXPECT_EQ(d.graph->focusWidget(), d.find<QWidget>("CmdPrintForm"));
+}
+
 TEST(PrintCanvas, PictureInsideHalfInchMarginsScaledDownOnly) {
     struct Case {
         QSize pixels;
