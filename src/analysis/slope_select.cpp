@@ -74,6 +74,12 @@ Bound Top() {
     return b;
 }
 
+// X and Y side by side: a point fetched by id costs one cache line.
+struct Point {
+    float x;
+    float y;
+};
+
 // 16 bytes: X and Y are fetched by id on the rare exact-tie path only.
 struct Item {
     double r;  // y - t * x, rounded
@@ -182,8 +188,7 @@ struct Scratch {
 
 struct SlopeSelector::Impl {
     std::size_t n = 0;
-    std::vector<float> xs;             // points in (x, y) order
-    std::vector<float> ys;
+    std::vector<Point> pts;            // points in (x, y) order
     Perm orig;                         // row of each point in the input
     std::vector<std::uint32_t> group;  // index of each point's equal-X group
     std::int64_t total = 0;
@@ -213,15 +218,14 @@ struct SlopeSelector::Impl {
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
             return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
         });
-        xs.resize(n);
-        ys.resize(n);
+        pts.resize(n);
         group.resize(n);
         std::uint32_t g = 0;
         std::int64_t run = 0;
         for (std::size_t k = 0; k < n; ++k) {
-            xs[k] = x[order[k]];
-            ys[k] = y[order[k]];
-            if (k > 0 && xs[k] != xs[k - 1]) {
+            pts[k].x = x[order[k]];
+            pts[k].y = y[order[k]];
+            if (k > 0 && pts[k].x != pts[k - 1].x) {
                 ties += run * (run - 1) / 2;
                 run = 0;
                 ++g;
@@ -237,7 +241,7 @@ struct SlopeSelector::Impl {
         tiesUp = (ties + 1) / 2;
         tiesDown = ties / 2;
         tieState = ties == 0 ? TieState::None : (ties % 2 == 1 ? TieState::Odd : TieState::Even);
-        exactDiffs = ExactDifferences(xs) && ExactDifferences(ys);
+        exactDiffs = ExactDifferences(pts, &Point::x) && ExactDifferences(pts, &Point::y);
         listLimit = options.listLimit > 0 ? options.listLimit : std::max<std::int64_t>(65536, 6 * nn);
         sampleSize = options.sampleSize > 0 ? options.sampleSize
                                             : std::clamp<std::int64_t>(2 * nn, 4096, 1 << 23);
@@ -245,10 +249,11 @@ struct SlopeSelector::Impl {
 
     // Differences of any two of these floats are exact in double when their
     // ulps are at most 2^28 apart (the difference then needs <= 53 bits).
-    static bool ExactDifferences(const std::vector<float>& v) {
+    static bool ExactDifferences(const std::vector<Point>& v, float Point::*coord) {
         int lo = std::numeric_limits<int>::max();
         int hi = std::numeric_limits<int>::min();
-        for (float f : v) {
+        for (const Point& p : v) {
+            const float f = p.*coord;
             if (f == 0.0f) continue;
             const int e = std::max(std::ilogb(f), FLT_MIN_EXP - 1) - (FLT_MANT_DIG - 1);
             lo = std::min(lo, e);
@@ -286,12 +291,12 @@ struct SlopeSelector::Impl {
     // The slope of two points exactly as the literal list has it: PairSlope
     // with the earlier row first.
     float PairValue(std::uint32_t u, std::uint32_t w) const {
-        if (orig[u] < orig[w]) return PairSlope(xs[u], ys[u], xs[w], ys[w]);
-        return PairSlope(xs[w], ys[w], xs[u], ys[u]);
+        if (orig[u] < orig[w]) return PairSlope(pts[u].x, pts[u].y, pts[w].x, pts[w].y);
+        return PairSlope(pts[w].x, pts[w].y, pts[u].x, pts[u].y);
     }
     // The same from two items; the row order only matters for the sign of 0.
     float PairValue(const Item& u, const Item& w) const {
-        const float s = PairSlope(xs[u.id], ys[u.id], xs[w.id], ys[w.id]);
+        const float s = PairSlope(pts[u.id].x, pts[u.id].y, pts[w.id].x, pts[w.id].y);
         return s == 0.0f ? PairValue(u.id, w.id) : s;
     }
 
@@ -304,10 +309,10 @@ struct SlopeSelector::Impl {
     // ---- key order at a cut ----
 
     bool ExactLess(const Item& A, const Item& B, const Cut& c) const {
-        const float xa = xs[A.id];
-        const float xb = xs[B.id];
-        const float ya = ys[A.id];
-        const float yb = ys[B.id];
+        const float xa = pts[A.id].x;
+        const float xb = pts[B.id].x;
+        const float ya = pts[A.id].y;
+        const float yb = pts[B.id].y;
         if (c.inf != 0) {
             if (xa != xb) return c.inf > 0 ? xa > xb : xa < xb;
             return ya < yb;
@@ -343,15 +348,15 @@ struct SlopeSelector::Impl {
         if (c.inf != 0) {
             for (std::size_t k = 0; k < m; ++k) {
                 const std::uint32_t id = perm[k];
-                const double x = xs[id];
+                const double x = pts[id].x;
                 it[k] = Item{c.inf > 0 ? -x : x, id, 0.0f};
             }
             return;
         }
         for (std::size_t k = 0; k < m; ++k) {
             const std::uint32_t id = perm[k];
-            const double tx = c.t * static_cast<double>(xs[id]);
-            const double r = static_cast<double>(ys[id]) - tx;
+            const double tx = c.t * static_cast<double>(pts[id].x);
+            const double r = static_cast<double>(pts[id].y) - tx;
             // Rounding of t*x and of the subtraction, and the dropped h*x, are
             // each within 2^-53 of |r| or |t*x|; e is 4 times more.
             const double e = (std::fabs(r) + 2.0 * std::fabs(tx)) * 0x1p-50;
@@ -375,6 +380,22 @@ struct SlopeSelector::Impl {
                 const bool right = Less(src[j], src[i], c);
                 dst[k++] = *(right ? src + j : src + i);
                 inv += right ? static_cast<std::int64_t>(mid - i) : 0;
+                j += right ? 1 : 0;
+                i += right ? 0 : 1;
+            }
+        } else if constexpr (std::is_same_v<Visitor, Collector>) {
+            // Branch-free too while the collector only samples: it wants a
+            // run only when the next sampled pair falls in it.
+            while (i < mid && j < hi) {
+                const bool right = Less(src[j], src[i], c);
+                const std::size_t len = right ? mid - i : 0;
+                if (vis.listing || vis.next < vis.seen + static_cast<std::int64_t>(len)) {
+                    if (len > 0) vis.Block(src + i, len, src[j]);
+                } else {
+                    vis.seen += static_cast<std::int64_t>(len);
+                }
+                dst[k++] = *(right ? src + j : src + i);
+                inv += static_cast<std::int64_t>(len);
                 j += right ? 1 : 0;
                 i += right ? 0 : 1;
             }
@@ -426,6 +447,49 @@ struct SlopeSelector::Impl {
         return src;
     }
 
+    // Straight insertion while the moves stay within budget: a sequence
+    // sorted at a nearby cut costs O(m + inversions) instead of a full merge
+    // sort. Past the budget the rest is merge sorted and merged with the
+    // sorted prefix; every inversion is still shown once.
+    template <typename Visitor>
+    Item* SortNear(Item* a, Item* b, std::size_t lo0, std::size_t hi0, const Cut& c, Visitor& vis,
+                   std::int64_t& inv, std::int64_t budget) const {
+        if (budget <= 0 || hi0 - lo0 < 2) return SortRange(a, b, lo0, hi0, c, vis, inv);
+        std::size_t k = lo0 + 1;
+        for (; k < hi0 && budget >= 0; ++k) {
+            const Item w = a[k];
+            std::size_t q = k;
+            while (q > lo0 && Less(w, a[q - 1], c)) --q;
+            if (q < k) {
+                vis.Block(a + q, k - q, w);
+                inv += static_cast<std::int64_t>(k - q);
+                budget -= static_cast<std::int64_t>(k - q);
+                std::memmove(a + q + 1, a + q, (k - q) * sizeof(Item));
+                a[q] = w;
+            }
+        }
+        if (k >= hi0) return a;
+        Item* rest = SortRange(a, b, k, hi0, c, vis, inv);
+        if (rest != a) std::copy(a + lo0, a + k, b + lo0);
+        Item* spare = rest == a ? b : a;
+        inv += Merge(rest, spare, lo0, k, hi0, c, vis);
+        return spare;
+    }
+
+    // Moves allowed to straight insertion: a pass from a nearby cut (few
+    // inversions expected) or across a blurred cut's narrow band.
+    template <typename Visitor>
+    std::int64_t InsertionBudget(const Visitor& vis, std::size_t m) const {
+        if (options.insertionMoves >= 0) return options.insertionMoves;
+        const auto mm = static_cast<double>(m);
+        if constexpr (std::is_same_v<Visitor, Collector>) {
+            if (vis.expectInv >= 0.0 && vis.expectInv <= 16.0 * mm)
+                return static_cast<std::int64_t>(2.0 * vis.expectInv + mm);
+        }
+        if constexpr (std::is_same_v<Visitor, BandVisitor>) return static_cast<std::int64_t>(mm);
+        return 0;
+    }
+
     bool Splits(std::size_t m) const {
         return options.threads >= 2 && m >= std::max<std::size_t>(options.splitFrom, 2 * kRun);
     }
@@ -442,6 +506,7 @@ struct SlopeSelector::Impl {
         BuildItems(c, in, a);
         std::int64_t inv = 0;
         Item* done = nullptr;
+        const std::int64_t budget = InsertionBudget(vis, m);
         if constexpr (Visitor::kSplittable) {
             if (Splits(m)) {
             const std::size_t h = m / 2;
@@ -451,8 +516,8 @@ struct SlopeSelector::Impl {
             std::int64_t invRight = 0;
             Item* doneLeft = nullptr;
             Item* doneRight = nullptr;
-            RunBoth([&] { doneLeft = SortRange(a, b, 0, h, c, left, invLeft); },
-                    [&] { doneRight = SortRange(a, b, h, m, c, right, invRight); });
+            RunBoth([&] { doneLeft = SortNear(a, b, 0, h, c, left, invLeft, budget); },
+                    [&] { doneRight = SortNear(a, b, h, m, c, right, invRight, budget); });
             if (doneRight != doneLeft) std::copy(doneRight + h, doneRight + m, doneLeft + h);
             vis.Join(left, right);
             Item* spare = doneLeft == a ? b : a;
@@ -460,7 +525,7 @@ struct SlopeSelector::Impl {
             done = spare;
             }
         }
-        if (done == nullptr) done = SortRange(a, b, 0, m, c, vis, inv);
+        if (done == nullptr) done = SortNear(a, b, 0, m, c, vis, inv, budget);
         if (out != nullptr) {
             out->resize(m);
             for (std::size_t k = 0; k < m; ++k) (*out)[k] = done[k].id;
@@ -487,6 +552,7 @@ struct SlopeSelector::Impl {
         // Expected numbers of listed and sampled slopes of the whole pass.
         std::size_t listRoom = 0;
         std::size_t sampleRoom = 0;
+        double expectInv = -1.0;  // pairs expected between the two cuts, if known
 
         // Room for the whole pass, so the vectors are not copied as they grow.
         void Reserve(std::size_t listShare, std::size_t sampleShare) {
@@ -666,24 +732,24 @@ struct SlopeSelector::Impl {
         // several groups is a weighted mean of the slopes between them.
         bool near = false;
         std::size_t g0 = 0;
-        float lo0 = ys[0];
-        float hi0 = ys[0];
+        float lo0 = pts[0].y;
+        float hi0 = pts[0].y;
         for (std::size_t k = 1; k <= n && !near; ++k) {
-            if (k < n && xs[k] == xs[g0]) {
-                lo0 = std::min(lo0, ys[k]);
-                hi0 = std::max(hi0, ys[k]);
+            if (k < n && pts[k].x == pts[g0].x) {
+                lo0 = std::min(lo0, pts[k].y);
+                hi0 = std::max(hi0, pts[k].y);
                 continue;
             }
             if (k == n) break;
             std::size_t e = k;
-            float lo1 = ys[k];
-            float hi1 = ys[k];
-            while (e + 1 < n && xs[e + 1] == xs[k]) {
+            float lo1 = pts[k].y;
+            float hi1 = pts[k].y;
+            while (e + 1 < n && pts[e + 1].x == pts[k].x) {
                 ++e;
-                lo1 = std::min(lo1, ys[e]);
-                hi1 = std::max(hi1, ys[e]);
+                lo1 = std::min(lo1, pts[e].y);
+                hi1 = std::max(hi1, pts[e].y);
             }
-            const double dx = static_cast<double>(xs[k]) - static_cast<double>(xs[g0]);
+            const double dx = static_cast<double>(pts[k].x) - static_cast<double>(pts[g0].x);
             const double up = (static_cast<double>(hi1) - static_cast<double>(lo0)) / dx;
             const double down = (static_cast<double>(lo1) - static_cast<double>(hi0)) / dx;
             // Rounding moves a quotient by far less than this margin.
@@ -718,7 +784,7 @@ struct SlopeSelector::Impl {
         Perm byY(n);
         std::iota(byY.begin(), byY.end(), 0u);
         std::sort(byY.begin(), byY.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return ys[a] < ys[b] || (ys[a] == ys[b] && orig[a] < orig[b]);
+            return pts[a].y < pts[b].y || (pts[a].y == pts[b].y && orig[a] < orig[b]);
         });
         const std::size_t groups = n == 0 ? 0 : group[n - 1] + 1;
         std::vector<std::int64_t> plus(groups + 1, 0);   // Y not -0
@@ -734,13 +800,13 @@ struct SlopeSelector::Impl {
         std::size_t s0 = 0;
         while (s0 < n) {
             std::size_t s1 = s0;
-            while (s1 < n && ys[byY[s1]] == ys[byY[s0]]) ++s1;
+            while (s1 < n && pts[byY[s1]].y == pts[byY[s0]].y) ++s1;
             std::int64_t inPlus = 0;
             std::int64_t inMinus = 0;
             for (std::size_t k = s0; k < s1; ++k) {
                 const std::uint32_t l = byY[k];
                 const std::size_t g = group[l];
-                const bool negZero = ys[l] == 0.0f && std::signbit(ys[l]);
+                const bool negZero = pts[l].y == 0.0f && std::signbit(pts[l].y);
                 const std::int64_t plusGreater = inPlus - upTo(plus, g + 1);
                 const std::int64_t minusGreater = inMinus - upTo(minus, g + 1);
                 if (negZero) {
@@ -756,7 +822,7 @@ struct SlopeSelector::Impl {
             }
             for (std::size_t k = s0; k < s1; ++k) {
                 const std::uint32_t l = byY[k];
-                const bool negZero = ys[l] == 0.0f && std::signbit(ys[l]);
+                const bool negZero = pts[l].y == 0.0f && std::signbit(pts[l].y);
                 add(negZero ? minus : plus, group[l], -1);
             }
             s0 = s1;
@@ -998,7 +1064,9 @@ struct SlopeSelector::Impl {
             col.im = this;
             col.a = job.a;
             col.b = job.b;
-            col.listing = !oneValue;
+            // Listing many times more pairs than can be kept would only
+            // stop at the limit: a sample then narrows first.
+            col.listing = !oneValue && expect <= 4.0 * static_cast<double>(listLimit);
             col.limit = listLimit;
             // A known small count is listed; should the listing still stop
             // (pairs just below a blurred cut are met too), sample instead.
@@ -1011,6 +1079,7 @@ struct SlopeSelector::Impl {
             // Room for what the pass is expected to keep; a split pass gives
             // it to its halves.
             col.listRoom = static_cast<std::size_t>(std::min(expect * 1.1 + 1024.0, static_cast<double>(listLimit)));
+            col.expectInv = expect;
             col.sampleRoom = static_cast<std::size_t>(
                 std::min(col.p * expect * 1.1 + 1024.0, static_cast<double>(col.cap)));
             if (!Splits(job.permA.size())) col.Reserve(col.listRoom, col.sampleRoom);
@@ -1074,7 +1143,7 @@ struct SlopeSelector::Impl {
             out.reserve(static_cast<std::size_t>(total));
             for (std::size_t i = 0; i < n; ++i)
                 for (std::size_t j = i + 1; j < n; ++j)
-                    if (xs[i] != xs[j]) out.push_back(PairValue(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)));
+                    if (pts[i].x != pts[j].x) out.push_back(PairValue(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)));
             AddTies(Bottom(), Top(), 1.0, out, rng, true);
             return out;
         }
@@ -1086,7 +1155,7 @@ struct SlopeSelector::Impl {
             for (std::int64_t k = 0; k < want;) {
                 const std::uint32_t i = pick(rng);
                 const std::uint32_t j = pick(rng);
-                if (xs[i] == xs[j]) continue;
+                if (pts[i].x == pts[j].x) continue;
                 out.push_back(PairValue(i, j));
                 ++k;
             }
@@ -1096,7 +1165,7 @@ struct SlopeSelector::Impl {
             std::vector<std::int64_t> before(n + 1, 0);
             std::size_t start = 0;
             for (std::size_t k = 0; k < n; ++k) {
-                if (k > 0 && xs[k] != xs[k - 1]) start = k;
+                if (k > 0 && pts[k].x != pts[k - 1].x) start = k;
                 before[k + 1] = before[k] + static_cast<std::int64_t>(start);
             }
             std::uniform_int_distribution<std::int64_t> any(0, real - 1);

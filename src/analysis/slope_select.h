@@ -26,6 +26,10 @@ struct SlopeSelectOptions {
     std::uint64_t seed = 0x9e3779b97f4a7c15ULL;
     int threads = 2;                  // a sort of many points runs its halves on two threads
     std::size_t splitFrom = 1 << 15;  // points from which a sort is split
+    // Element moves allowed to straight insertion in a sort before it turns
+    // to merging; -1 takes it from the number of pairs expected between the
+    // two cuts. Any value gives the same results.
+    std::int64_t insertionMoves = -1;
 };
 
 class SlopeSelector {

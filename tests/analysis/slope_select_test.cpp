@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/kendall_theil.h"
@@ -265,20 +266,24 @@ void CheckEveryRank(const Data& d, std::uint64_t seed, const std::string& what) 
     const auto m = static_cast<std::int64_t>(pairs.slopes.size());
     std::vector<std::int64_t> ranks(static_cast<std::size_t>(m));
     for (std::int64_t k = 0; k < m; ++k) ranks[static_cast<std::size_t>(k)] = k + 1;
-    for (int threads : {1, 2}) {
+    // Sorts by straight insertion as expected, never, and past a tiny budget.
+    const std::pair<int, std::int64_t> ways[] = {{1, -1}, {2, -1}, {1, 0}, {2, 3}};
+    for (const auto& [threads, moves] : ways) {
         SlopeSelectOptions opt;
         opt.listLimit = 8;
         opt.sampleSize = 20;
         opt.seed = seed;
         opt.threads = threads;
         opt.splitFrom = 32;
+        opt.insertionMoves = moves;
         SlopeSelector sel(d.x, d.y, opt);
         ASSERT_EQ(sel.pairCount(), m) << what;
         ASSERT_FALSE(sel.overflow()) << what;
         const std::vector<float> got = sel.Select(ranks);
         for (std::size_t k = 0; k < got.size(); ++k) {
             ASSERT_EQ(Bits(got[k]), Bits(pairs.slopes[k]))
-                << what << " threads " << threads << " rank " << k + 1 << " want " << pairs.slopes[k] << " got "
+                << what << " threads " << threads << " moves " << moves << " rank " << k + 1 << " want "
+                << pairs.slopes[k] << " got "
                 << got[k];
         }
     }
