@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/number_text.h"
+#include "analysis/state.h"
+
 namespace vorlant {
 namespace {
 
@@ -246,6 +249,23 @@ KendallTauResult KendallTau(std::span<const float> x, std::span<const float> y) 
     r.exactP = !ties && (n <= 33 || std::min(r.discordant, r.pairs - r.discordant) <= 1);
     r.p = r.exactP ? KendallExactP(n, r.concordant) : TwoSidedNormalP(r.z);
     return r;
+}
+
+KendallTauTexts KendallTauBoxTexts(const KendallTauResult& r, char sep) {
+    if (!r.defined) return {"n/a", "n/a"};
+    KendallTauTexts t;
+    t.tau = FixedText(r.tau, 4, sep);
+    if (r.p >= 0.001)
+        t.p = FixedText(r.p, 4, sep);
+    else if (r.p >= 1e-300)
+        t.p = ScientificText(r.p, 2, sep);
+    else
+        t.p = "< 1e-300";  // below what a double holds with full precision
+    return t;
+}
+
+KendallTauTexts KendallTauPanelTexts(const AnalysisState& s, char sep) {
+    return KendallTauBoxTexts(KendallTau(s.WorkXY.X, s.WorkXY.Y), sep);
 }
 
 }  // namespace vorlant

@@ -13,8 +13,11 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace vorlant {
+
+struct AnalysisState;
 
 struct KendallTauResult {
     std::int64_t n = 0;
@@ -46,5 +49,18 @@ double KendallExactP(std::int64_t n, std::int64_t c);
 
 // 2 * P(Z > |z|) for a standard normal Z.
 double TwoSidedNormalP(double z);
+
+// The "Kendall's tau:" and "p-value:" boxes of the one-line-model panel: tau
+// to four decimals; p to four decimals from 0.001 up and below that to three
+// significant digits in scientific form, so a tiny p is not shown as 0; "n/a"
+// when tau has no value.
+struct KendallTauTexts {
+    std::string tau;
+    std::string p;
+};
+KendallTauTexts KendallTauBoxTexts(const KendallTauResult& r, char decimalSeparator = '.');
+
+// The same for the current one-line model: the working X and Y.
+KendallTauTexts KendallTauPanelTexts(const AnalysisState& s, char decimalSeparator = '.');
 
 }  // namespace vorlant

@@ -146,13 +146,26 @@ std::string FormatFixed3(float value, char sep) { return FormatFixed(value, 3, s
 
 std::string FormatScientific4(float value, char sep) {
     if (!std::isfinite(value)) return NonFinite(value);
-    const std::string text = Scientific(std::fabs(ShortestDecimal(value)), 4);
-    std::string_view s(text);
-    const auto e = s.find('e');
+    return ScientificText(ShortestDecimal(value), 4, sep);
+}
+
+std::string FixedText(double value, int decimals, char sep) {
+    if (!std::isfinite(value)) return NonFinite(static_cast<float>(value));
+    std::string digits = Fixed(std::fabs(value), decimals);
+    const auto point = digits.find('.');
+    if (point != std::string::npos) digits[point] = sep;
+    const bool zero = digits.find_first_not_of(std::string("0") + sep) == std::string::npos;
+    return (value < 0 && !zero ? "-" : "") + digits;
+}
+
+std::string ScientificText(double value, int decimals, char sep) {
+    if (!std::isfinite(value)) return NonFinite(static_cast<float>(value));
+    const std::string text = Scientific(std::fabs(value), decimals);
+    const auto e = text.find('e');
+    std::string mantissa = text.substr(0, e);
+    if (decimals > 0) mantissa[1] = sep;
     const int exponent = std::atoi(text.c_str() + e + 1);
-    std::string mantissa(s.substr(0, e));
-    mantissa[1] = sep;
-    const bool zero = mantissa == std::string("0") + sep + "0000";
+    const bool zero = mantissa.find_first_not_of(std::string("0") + sep) == std::string::npos;
     std::string out = (value < 0 && !zero) ? "-" : "";
     out += mantissa;
     out += 'e';

@@ -23,4 +23,10 @@ std::string FormatFixed6(float value, char decimalSeparator = '.');  // "##.0###
 std::string FormatFixed3(float value, char decimalSeparator = '.');  // "##.0##"
 std::string FormatScientific4(float value, char decimalSeparator = '.');  // "#.0000e+#0"
 
+// Double values that are never stored as single precision (Kendall's tau and
+// its p-value): fixed point with exactly `decimals` decimals and a 0 before
+// the point, and the scientific form of "#.0000e+#0" with `decimals` decimals.
+std::string FixedText(double value, int decimals, char decimalSeparator = '.');
+std::string ScientificText(double value, int decimals, char decimalSeparator = '.');
+
 }  // namespace vorlant

@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "analysis/kendall_tau.h"
 #include "analysis/one_line_report.h"
 #include "analysis/residual_stats.h"
 #include "forms/form_util.h"
@@ -139,7 +140,7 @@ void VorlantForm2::Form_Load() {
     MSChart1_->setXAxisRange(state_.WorkXY.X[0], state_.WorkXY.X[n - 1]);
     MSChart1_->redraw();
 
-    FillPanel();
+    RefreshOneLinePanel(OneLinePanelTexts(state_, state_.DecimalSeparator));
     FrmTbModel_->EnableSegmentOptions(state_.NumPoints);
     {
         const QSignalBlocker quiet(TabStrip1_);
@@ -158,7 +159,11 @@ void VorlantForm2::Open() {
     show();
 }
 
-void VorlantForm2::FillPanel() { oneLine_->setTexts(OneLinePanelTexts(state_, state_.DecimalSeparator)); }
+void VorlantForm2::RefreshOneLinePanel(const std::array<std::string, 13>& texts) {
+    oneLine_->setTexts(texts);
+    const KendallTauTexts tau = KendallTauPanelTexts(state_, state_.DecimalSeparator);
+    oneLine_->setKendallTau(tau.tau, tau.p);
+}
 
 void VorlantForm2::DrawView() {
     const ChartViewTexts t = ViewTexts(state_, graph_, graph_.PlotView);

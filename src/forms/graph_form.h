@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "analysis/state.h"
 
@@ -69,6 +71,11 @@ public:
     // picking (graph_form_points.cpp).
     void MSChart1_PointSelected(int series, int row);
 
+    // Fills the one-line-model panel with Text1..Text13 and Kendall's tau and p
+    // of the working data. Every change of the one-line model (start-up, a
+    // transform's re-fit) ends with it.
+    void RefreshOneLinePanel(const std::array<std::string, 13>& texts);
+
     // After a model change: the "Plot" tab, the residuals-vs-X view, then the
     // data view, so the data view is rebuilt even when it is the one shown.
     void RedrawDataView();
@@ -79,7 +86,6 @@ public:
 private:
     void BuildControls();
     void DrawView();
-    void FillPanel();
     void ConnectSegmentPanel();
     void SpecifyTabReset();
     void PickBreakPoint(int row);

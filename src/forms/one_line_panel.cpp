@@ -1,6 +1,7 @@
 #include "forms/one_line_panel.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -11,12 +12,12 @@ namespace vorlant {
 OneLinePanel::OneLinePanel(QWidget* parent) : QGroupBox("One-Line Model", parent) {
     setObjectName("FrameOneLine");
     auto* grid = new QGridLayout(this);
-    grid->setVerticalSpacing(3);
+    grid->setVerticalSpacing(1);
     struct Box {
         const char* label;
         const char* tip;
     };
-    const Box boxes[13] = {
+    const Box boxes[15] = {
         {"Number of Points:", "Number of data points"},
         {"Number of dY/dX pairs:", ""},
         {"Median of X's:", ""},
@@ -30,14 +31,21 @@ OneLinePanel::OneLinePanel(QWidget* parent) : QGroupBox("One-Line Model", parent
         {"BCF:", "Duan (1983) Bias Correction Factor (BCF) estimator"},
         {"X-Ties:", ""},
         {"PRESS", "NonParametric PRediction Error Sum of Squares (NPPRESS)"},
+        {"Kendall's tau:",
+         "Kendall's rank correlation (tau-b) of X and Y in the applied transforms: +1 when Y always rises "
+         "with X, -1 when it always falls, 0 when there is no monotonic trend"},
+        {"p-value:",
+         "Two-sided p-value of Kendall's test that Y has no monotonic trend in X (tau = 0); "
+         "the Mann-Kendall trend test when X is time"},
     };
     int row = 0;
-    for (int i = 0; i < 13; ++i) {
-        auto* label = MakeLabel(this, ("LabelText" + std::to_string(i + 1)).c_str(), boxes[i].label);
+    QLabel* labels[15] = {};
+    for (int i = 0; i < 15; ++i) {
+        auto* label = labels[i] = MakeLabel(this, ("LabelText" + std::to_string(i + 1)).c_str(), boxes[i].label);
         Text_[i] = MakeReadOnlyBox(this, ("Text" + std::to_string(i + 1)).c_str(), "", boxes[i].tip);
         // Read-only figures: copied by mouse, never the place the focus lands.
         Text_[i]->setFocusPolicy(Qt::ClickFocus);
-        if (i == 9 || i == 10) label->setToolTip(boxes[i].tip);
+        if (i == 9 || i == 10 || i >= 13) label->setToolTip(boxes[i].tip);
         if (i == 6) {
             // The equation is long: its box takes the whole width under its label.
             QFont f = Text_[i]->font();
@@ -47,9 +55,23 @@ OneLinePanel::OneLinePanel(QWidget* parent) : QGroupBox("One-Line Model", parent
             grid->addWidget(Text_[i], row++, 0, 1, 2);
             continue;
         }
+        if (i >= 13) continue;
         grid->addWidget(label, row, 0);
         grid->addWidget(Text_[i], row++, 1);
     }
+    // Tau and p share the last row: the window has to fit a 768-pixel screen.
+    auto* kendall = new QHBoxLayout;
+    kendall->setSpacing(4);
+    kendall->addWidget(labels[13]);
+    kendall->addWidget(Text_[13], 2);
+    kendall->addSpacing(6);
+    kendall->addWidget(labels[14]);
+    kendall->addWidget(Text_[14], 3);
+    // Room for the widest texts: a negative tau and a p below 1e-100.
+    const QFontMetrics fm = Text_[13]->fontMetrics();
+    Text_[13]->setMinimumWidth(fm.horizontalAdvance("-0.0000") + 12);
+    Text_[14]->setMinimumWidth(fm.horizontalAdvance("0.00e-000") + 12);
+    grid->addLayout(kendall, row++, 0, 1, 2);
 }
 
 void OneLinePanel::setTexts(const std::array<std::string, 13>& texts) {
@@ -57,6 +79,11 @@ void OneLinePanel::setTexts(const std::array<std::string, 13>& texts) {
         Text_[i]->setText(QString::fromStdString(texts[i]));
         Text_[i]->setCursorPosition(0);
     }
+}
+
+void OneLinePanel::setKendallTau(const std::string& tau, const std::string& p) {
+    Text_[13]->setText(QString::fromStdString(tau));
+    Text_[14]->setText(QString::fromStdString(p));
 }
 
 }  // namespace vorlant

@@ -276,5 +276,36 @@ TEST(KendallTau, NormalTailAsScipyComputesIt) {
     for (const auto& c : cases) EXPECT_TRUE(Near(TwoSidedNormalP(c.z), c.p, 1e-13)) << c.z;
 }
 
+TEST(KendallTau, BoxTextsShowTinyPAndNoValue) {
+    struct Case {
+        bool defined;
+        double tau, p;
+        char sep;
+        const char* tauText;
+        const char* pText;
+    };
+    const Case cases[] = {
+        {true, 0.8222222222222221, 0.0003576940035273369, '.', "0.8222", "3.58e-4"},
+        {true, -0.5, 0.0421, '.', "-0.5000", "0.0421"},
+        {true, 1.0, 1.0, '.', "1.0000", "1.0000"},
+        {true, 0.1, 0.001, '.', "0.1000", "0.0010"},
+        {true, 0.99, 1.1451142445047853e-299, '.', "0.9900", "1.15e-299"},
+        // The normal tail underflows to 0 in double: not shown as a p of 0.
+        {true, 0.99, 0.0, '.', "0.9900", "< 1e-300"},
+        {true, -0.25, 0.5, ',', "-0,2500", "0,5000"},
+        {true, 0.25, 2.5e-6, ',', "0,2500", "2,50e-6"},
+        {false, 0.0, 0.0, '.', "n/a", "n/a"},
+    };
+    for (const Case& c : cases) {
+        KendallTauResult r;
+        r.defined = c.defined;
+        r.tau = c.tau;
+        r.p = c.p;
+        const KendallTauTexts t = KendallTauBoxTexts(r, c.sep);
+        EXPECT_EQ(t.tau, c.tauText) << c.tau;
+        EXPECT_EQ(t.p, c.pText) << c.p;
+    }
+}
+
 }  // namespace
 }  // namespace vorlant

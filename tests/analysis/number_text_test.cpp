@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace vorlant {
 namespace {
@@ -98,6 +99,26 @@ TEST(CustomPatterns, FixedAndScientific) {
         EXPECT_EQ(FormatFixed3(c.value), c.fixed3) << c.value;
         EXPECT_EQ(FormatScientific4(c.value), c.scientific) << c.value;
     }
+}
+
+TEST(DoubleTexts, FixedWithLeadingZeroAndScientificBeyondFloatRange) {
+    const std::tuple<double, int, const char*> fixed[] = {
+        {0.8222222222222221, 4, "0.8222"}, {-0.8222222222222221, 4, "-0.8222"}, {1.0, 4, "1.0000"},
+        {0.00004, 4, "0.0000"},            {-0.00004, 4, "0.0000"},            {0.99996, 4, "1.0000"},
+        {-1.0, 4, "-1.0000"},              {12.5, 0, "12"},
+    };
+    for (const auto& [value, decimals, want] : fixed) EXPECT_EQ(FixedText(value, decimals), want) << value;
+    const std::tuple<double, int, const char*> scientific[] = {
+        {0.0003576940035273369, 4, "3.5769e-4"},
+        {1.234567e-200, 4, "1.2346e-200"},  // far below the smallest float
+        {-2.5e-7, 2, "-2.50e-7"},
+        {0.0, 4, "0.0000e+0"},
+        {9.99999e-5, 4, "1.0000e-4"},
+    };
+    for (const auto& [value, decimals, want] : scientific)
+        EXPECT_EQ(ScientificText(value, decimals), want) << value;
+    EXPECT_EQ(FixedText(0.5, 4, ','), "0,5000");
+    EXPECT_EQ(ScientificText(3.5e-9, 4, ','), "3,5000e-9");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -8,8 +9,10 @@
 #include <filesystem>
 
 #include "form_driver.h"
+#include "forms/one_line_panel.h"
 #include "graph/chart_views.h"
 #include "platform/chart_widget.h"
+#include "transform/refit.h"
 
 namespace vorlant {
 namespace {
@@ -38,7 +41,7 @@ TEST_F(GraphFixture, StartupFillsThePanelAndDrawsTheDataView) {
         {"Text1", "3"},         {"Text2", "3"},         {"Text3", "2.0"},       {"Text4", "2.0"},
         {"Text5", "1.5"},       {"Text6", "-1.0"},      {"Text7", "Y = -1 + 1.5 * X + ei"},
         {"Text8", "7.0711e-1"}, {"Text9", "5.0000e-1"}, {"Text10", "5.0000e-1"}, {"Text11", "3.3333e-1"},
-        {"Text12", "0"},        {"Text13", "18.0"},
+        {"Text12", "0"},        {"Text13", "18.0"},        {"Text14", "1.0000"},  {"Text15", "0.3333"},
     };
     for (const auto& [name, want] : panel) EXPECT_EQ(text(name), want) << name;
     EXPECT_TRUE(d.find<QWidget>("FrmTbPlot")->isVisible());
@@ -186,6 +189,82 @@ TEST_F(GraphFixture, ExitReportsANonEmptyErrorFileWithoutIcon) {
     EXPECT_EQ(d.graphDialogs.calls[1].message.icon, MessageIcon::None);
     EXPECT_EQ(d.ended, 1);
     EXPECT_TRUE(std::filesystem::exists(d.state.ErrFileName));
+}
+
+// Kendall's tau and p share one row of the panel and show their widest texts
+// whole.
+TEST_F(GraphFixture, KendallBoxesFitTheirTexts) {
+    g().resize(1240, 760);
+    QApplication::processEvents();
+    auto* panel = d.find<OneLinePanel>("FrameOneLine");
+    const std::pair<const char*, const char*> widest[] = {{"-0.8222", "1.15e-299"}, {"-1.0000", "< 1e-300"}, {"n/a", "n/a"}};
+    for (const auto& [tau, p] : widest) {
+        panel->setKendallTau(tau, p);
+        for (const char* name : {"Text14", "Text15"}) {
+            QLineEdit* box = d.find<QLineEdit>(name);
+            const int room = box->width() - 10;  // frame and text margins
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room) << name << " " << box->text().toStdString();
+        }
+    }
+    // Nothing in the panel overlaps: every box lies below the one before it.
+    int bottom = 0;
+    for (int i = 1; i <= 14; ++i) {
+        QLineEdit* box = panel->box(i);
+        EXPECT_GE(box->geometry().top(), bottom) << i;
+        bottom = box->geometry().bottom();
+    }
+    EXPECT_EQ(panel->box(15)->geometry().top(), panel->box(14)->geometry().top());
+    EXPECT_LE(panel->box(15)->geometry().right(), panel->contentsRect().right());
+}
+
+// Kendall's tau and p of the working data follow every re-fit: an increasing
+// transform keeps tau, a reciprocal flips its sign, p stays.
+TEST(GraphKendallTau, PanelFollowsTheTransforms) {
+    FormDriver d;
+    // Positive, distinct, and no transform below merges two values in single
+    // precision. scipy 1.10 kendalltau: tau 0.8222222222222221,
+    // p 0.0003576940035273369 (exact distribution).
+    WriteFile(d.dir.file("in.txt"),
+              "Year\tLoad\r\n1\t2.5\r\n2\t1.2\r\n3\t3.9\r\n4\t3.1\r\n5\t5.0\r\n"
+              "6\t4.4\r\n7\t7.3\r\n8\t6.1\r\n9\t8.8\r\n10\t9.5\r\n");
+    d.runPipeline(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    ASSERT_TRUE(d.graph);
+    auto text = [&](const char* name) { return d.find<QLineEdit>(name)->text().toStdString(); };
+    EXPECT_EQ(d.find<QLabel>("LabelText14")->text().toStdString(), "Kendall's tau:");
+    EXPECT_EQ(d.find<QLabel>("LabelText15")->text().toStdString(), "p-value:");
+    for (const char* box : {"Text14", "Text15"}) {
+        EXPECT_TRUE(d.find<QLineEdit>(box)->isReadOnly()) << box;
+        EXPECT_FALSE(d.find<QLineEdit>(box)->toolTip().isEmpty()) << box;
+    }
+    EXPECT_NE(d.find<QLineEdit>("Text15")->toolTip().indexOf("Mann-Kendall"), -1);
+    EXPECT_EQ(text("Text14"), "0.8222");
+    EXPECT_EQ(text("Text15"), "3.58e-4");
+
+    // Ladder indexes: 2 none, 4 cube root, 5 ln, 7 reciprocal.
+    struct Step {
+        std::int16_t x, y;
+        const char* tau;
+    };
+    const Step steps[] = {
+        {7, 2, "-0.8222"}, {2, 5, "0.8222"}, {7, 7, "0.8222"}, {4, 7, "-0.8222"}, {4, 5, "0.8222"}, {2, 2, "0.8222"},
+    };
+    GraphFormState g = d.graph->graphState();
+    for (const Step& step : steps) {
+        g.XTransChosen = step.x;
+        g.YTransChosen = step.y;
+        g.TransChoiceChanged = 1;
+        ASSERT_EQ(TransformAndRefit(d.state, g).result, TransformResult::Done) << step.x << " " << step.y;
+        d.graph->RefreshOneLinePanel(TransformedPanelTexts(d.state, g, d.state.DecimalSeparator));
+        EXPECT_EQ(text("Text14"), step.tau) << step.x << " " << step.y;
+        EXPECT_EQ(text("Text15"), "3.58e-4") << step.x << " " << step.y;
+    }
+    d.state.DecimalSeparator = ',';
+    g.XTransChosen = 7;
+    g.TransChoiceChanged = 1;
+    ASSERT_EQ(TransformAndRefit(d.state, g).result, TransformResult::Done);
+    d.graph->RefreshOneLinePanel(TransformedPanelTexts(d.state, g, d.state.DecimalSeparator));
+    EXPECT_EQ(text("Text14"), "-0,8222");
+    EXPECT_EQ(text("Text15"), "3,58e-4");
 }
 
 }  // namespace
