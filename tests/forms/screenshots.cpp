@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     form.cmdGraph_Click();
     QApplication::processEvents();
     graph->grab().save(out + "/graph-window.png");
+    graph->findChild<QWidget*>("FrameOneLine")->grab().save(out + "/one-line-panel.png");
     graph->optPlot_Click(vorlant::kViewResidualsVsX);
     QApplication::processEvents();
     graph->grab().save(out + "/graph-window-residuals.png");
