@@ -106,10 +106,11 @@ bool WithinSinglePrecision(float sumSqXDev, float rss, float press) {
     return sumSqXDev > 0.0f && std::isfinite(sumSqXDev) && std::isfinite(rss) && std::isfinite(press);
 }
 
-bool OneLineWithinSinglePrecision(const AnalysisState& s, float slope, float intercept, float medianX) {
+bool OneLineWithinSinglePrecision(const AnalysisState& s, float slope, float intercept, float medianX,
+                                  InverseN inverseN) {
     const auto n = static_cast<std::size_t>(s.NumPoints);
     const LineSums sums =
-        SumLine(s, slope, intercept, medianX, InverseOf(n, InverseN::Single), [](std::size_t, float, float) {});
+        SumLine(s, slope, intercept, medianX, InverseOf(n, inverseN), [](std::size_t, float, float) {});
     return WithinSinglePrecision(sums.sumSq, sums.rss, sums.press);
 }
 

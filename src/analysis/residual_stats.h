@@ -38,7 +38,8 @@ std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float in
 // break it; such a fit is a failure, never a result.
 bool WithinSinglePrecision(float sumSqXDev, float rss, float press);
 // The rule for the statistics OneLineStatistics would give the line around medianX.
-bool OneLineWithinSinglePrecision(const AnalysisState& s, float slope, float intercept, float medianX);
+bool OneLineWithinSinglePrecision(const AnalysisState& s, float slope, float intercept, float medianX,
+                                  InverseN inverseN = InverseN::Single);
 Message RescaleMessage();
 
 struct StartupOutcome {

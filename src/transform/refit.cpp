@@ -106,6 +106,8 @@ TransformOutcome TransformAndRefit(AnalysisState& s, GraphFormState& g) {
     const float intercept = static_cast<float>(static_cast<double>(s.WorkMedianY) -
                                                static_cast<double>(fit.median) * s.WorkMedianX);
     if (!std::isfinite(intercept)) return undo(TransformResult::Overflow, OverflowMessage());
+    if (!OneLineWithinSinglePrecision(s, fit.median, intercept, s.WorkMedianX, InverseN::Double))
+        return undo(TransformResult::Overflow, RescaleMessage());
 
     g.XTransApplied = g.XTransChosen;
     g.YTransApplied = g.YTransChosen;

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "analysis/residual_stats.h"
 #include "form_driver.h"
 
 namespace vorlant {
@@ -223,6 +224,34 @@ TEST(InputForm, FewerThanTwoDistinctX) {
     EXPECT_TRUE(d.find<QWidget>("Text4")->isVisible());
     EXPECT_TRUE(d.find<QWidget>("CmdReadData")->isEnabled());
     EXPECT_FALSE(d.find<QWidget>("cmdGraph")->isVisible());
+}
+
+// Values whose statistics single precision cannot hold: the rescale message,
+// no all-data section, no way on to the graph window.
+TEST(InputForm, ValuesBeyondSinglePrecisionAreAProcessingFailure) {
+    FormDriver d;
+    d.form.show();
+    WriteFile(d.dir.file("in.txt"), "Q\tL\r\n1E-30\t1\r\n2E-30\t2\r\n3E-30\t4\r\n");
+    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    d.form.CmdFilter_Click();
+    d.form.CmdReadData_Click();
+    EXPECT_EQ(d.messages().back(), RescaleMessage().text);
+    EXPECT_FALSE(d.find<QWidget>("cmdGraph")->isVisible());
+    EXPECT_EQ(ReadFile(d.dir.file("out.txt")).find("Linear model all data"), std::string::npos);
+}
+
+// The error-file name is claimed by creating the file; a second try gives an
+// unused claim back, so it takes the same name again.
+TEST(InputForm, ErrorFileNameIsClaimed) {
+    FormDriver d;
+    d.form.show();
+    WriteFile(d.dir.file("in.txt"), "Q\tL\r\n1\t2\r\n3\t4\r\n");
+    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    EXPECT_EQ(d.state.ErrFileName, d.dir.file("QobrErrFile0.txt"));
+    EXPECT_TRUE(std::filesystem::exists(d.state.ErrFileName));
+    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    EXPECT_EQ(d.state.ErrFileName, d.dir.file("QobrErrFile0.txt"));
+    EXPECT_FALSE(std::filesystem::exists(d.dir.file("QobrErrFile1.txt")));
 }
 
 TEST(InputForm, ColumnOptionRules) {

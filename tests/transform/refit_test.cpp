@@ -181,6 +181,21 @@ TEST(TransformAndRefit, TransformedValueBeyondSinglePrecisionIsRefused) {
     EXPECT_EQ(d.g.XTransApplied, kLadderNone);
 }
 
+// Cubes of X near 1E-10 are single-precision numbers, the squares of their
+// spread are not: the statistics would be NaN, so the transform is refused.
+TEST(TransformAndRefit, StatisticsBeyondSinglePrecisionAreRefused) {
+    auto d = LoadPoints({1e-10f, 2e-10f, 3e-10f}, {1, 2, 4});
+    const AnalysisState before = d.s;
+    Choose(d.g, 0, kLadderNone);
+    const TransformOutcome out = TransformAndRefit(d.s, d.g);
+    EXPECT_EQ(out.result, TransformResult::Overflow);
+    ASSERT_TRUE(out.message);
+    EXPECT_EQ(*out.message, RescaleMessage());
+    EXPECT_EQ(d.s.WorkXY.X, before.WorkXY.X);
+    EXPECT_EQ(d.s.NPPRESS, before.NPPRESS);
+    EXPECT_EQ(d.g.XTransApplied, kLadderNone);
+}
+
 TEST(TransformAndRefit, CompletionNote) {
     EXPECT_EQ(TransformCompleteMessage(),
               (Message{"The transformation is complete. Please print the one-segment model to the output data file",
