@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "analysis/huge_pages.h"
 #include "analysis/kendall_theil.h"
 #include "analysis/number_text.h"
 #include "analysis/order_stats.h"
@@ -81,6 +82,9 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
         }
         s.NumPairs = n * (n - 1) / 2;
         const auto un = static_cast<std::size_t>(n);
+        for (auto* v : {&s.XYData.X, &s.XYData.Y, &s.WorkXY.X, &s.WorkXY.Y, &s.YData, &s.WorkYData})
+            ReserveHuge(*v, un);
+        ReserveHuge(s.MetaData, un);
         s.XYData.resize(un);
         s.WorkXY.resize(un);
         s.YData.assign(un, 0.0f);

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "analysis/huge_pages.h"
 #include "analysis/number_text.h"
 #include "analysis/order_stats.h"
 #include "analysis/value_sort.h"
@@ -123,6 +124,7 @@ Message RescaleMessage() {
 std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float intercept,
                                          int smearingCode, InverseN inverseN) {
     const auto n = static_cast<std::size_t>(s.NumPoints);
+    for (auto* v : {&s.Predicted, &s.Residuals, &s.AbsResiduals, &s.SortedResiduals}) ReserveHuge(*v, n);
     s.Predicted.assign(n, 0.0f);
     s.Residuals.assign(n, 0.0f);
     s.AbsResiduals.assign(n, 0.0f);

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "analysis/huge_pages.h"
 #include "analysis/run_both.h"
 
 // How the search works. With the points in X order, a pair (i, j), x_i < x_j,
@@ -152,6 +153,11 @@ struct NoFill : std::allocator<T> {
     NoFill() = default;
     template <typename U>
     NoFill(const NoFill<U>&) noexcept {}
+    T* allocate(std::size_t count) {
+        T* p = std::allocator<T>::allocate(count);
+        PreferHugePages(p, count * sizeof(T));
+        return p;
+    }
     template <typename U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
@@ -176,6 +182,8 @@ struct ItemBuffers {
         size = 0;
         a = std::make_unique_for_overwrite<Item[]>(m);
         b = std::make_unique_for_overwrite<Item[]>(m);
+        PreferHugePages(a.get(), m * sizeof(Item));
+        PreferHugePages(b.get(), m * sizeof(Item));
         size = m;
     }
 };

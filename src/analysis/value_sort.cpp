@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "analysis/huge_pages.h"
+
 namespace vorlant {
 namespace {
 
@@ -31,6 +33,8 @@ void RadixSort(std::span<float> values) {
     const std::size_t n = values.size();
     auto keys = std::make_unique_for_overwrite<std::uint32_t[]>(n);
     auto spare = std::make_unique_for_overwrite<std::uint32_t[]>(n);
+    PreferHugePages(keys.get(), n * sizeof(std::uint32_t));
+    PreferHugePages(spare.get(), n * sizeof(std::uint32_t));
     std::size_t count[3][2048] = {};
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t k = Key(values[i]);

@@ -1,5 +1,7 @@
 #include "input/text_file.h"
 
+#include "analysis/huge_pages.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +66,7 @@ bool LineReader::Open(const std::string& path) {
     std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
     try {
         data_ = std::make_unique_for_overwrite<char[]>(capacity);
+        PreferHugePages(data_.get(), capacity);
         for (;;) {
             const std::ptrdiff_t got = ReadFully(fd.get(), data_.get() + size_, capacity - size_);
             if (got < 0) return fail(errno);
@@ -71,6 +74,7 @@ bool LineReader::Open(const std::string& path) {
             if (size_ < capacity) break;
             // The file is larger than measured (or its size is unknown): grow.
             auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            PreferHugePages(bigger.get(), capacity * 2);
             std::memcpy(bigger.get(), data_.get(), size_);
             data_ = std::move(bigger);
             capacity *= 2;
