@@ -32,6 +32,8 @@ bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
         if (reader.Error() == std::errc::not_enough_memory) throw std::bad_alloc();
         return false;
     }
+    // The last stage to read the file: its text need not stay for another.
+    LineReader::ForgetKeptText();
     std::string_view line;
     if (c.firstLineIsHeader) reader.Next(line);
     const auto n = static_cast<std::size_t>(s.NumPoints);

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 #include <new>
 
 namespace vorlant {
@@ -42,7 +44,36 @@ std::ptrdiff_t ReadFully(int fd, char* data, std::size_t size) {
     return static_cast<std::ptrdiff_t>(done);
 }
 
+// The text of the last file read and what identified the file then.
+struct KeptText {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    std::shared_ptr<const char[]> data;
+    std::size_t length = 0;
+};
+std::mutex keptMutex;
+KeptText kept;
+
+bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// File times come from a clock that ticks every few milliseconds: a file
+// written again within the tick of the last change keeps its times. Its text
+// is kept only when both times lie well before the read began.
+bool SettledBefore(const timespec& t, const timespec& readStart) {
+    const double age = static_cast<double>(readStart.tv_sec - t.tv_sec) +
+                       1e-9 * static_cast<double>(readStart.tv_nsec - t.tv_nsec);
+    return age > 0.5;
+}
+
 }  // namespace
+
+void LineReader::ForgetKeptText() {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    kept = KeptText{};
+}
 
 bool LineReader::Open(const std::string& path) {
     data_.reset();
@@ -60,27 +91,47 @@ bool LineReader::Open(const std::string& path) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return fail(errno);
     if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    {
+        std::lock_guard<std::mutex> lock(keptMutex);
+        if (kept.data && kept.device == st.st_dev && kept.inode == st.st_ino && kept.size == st.st_size &&
+            Same(kept.modified, st.st_mtim) && Same(kept.changed, st.st_ctim)) {
+            data_ = kept.data;
+            size_ = kept.length;
+            if (Text().starts_with(kUtf8Mark)) pos_ = kUtf8Mark.size();
+            return true;
+        }
+    }
+    timespec readStart{};
+    ::clock_gettime(CLOCK_REALTIME, &readStart);
 
     // One buffer of the file's size, plus room to notice a file that grew
     // after it was measured; lines are views into it.
     std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
     try {
-        data_ = std::make_unique_for_overwrite<char[]>(capacity);
-        PreferHugePages(data_.get(), capacity);
+        // The last file's text goes first: this one may take its room.
+        ForgetKeptText();
+        auto data = std::make_unique_for_overwrite<char[]>(capacity);
+        PreferHugePages(data.get(), capacity);
         for (;;) {
-            const std::ptrdiff_t got = ReadFully(fd.get(), data_.get() + size_, capacity - size_);
+            const std::ptrdiff_t got = ReadFully(fd.get(), data.get() + size_, capacity - size_);
             if (got < 0) return fail(errno);
             size_ += static_cast<std::size_t>(got);
             if (size_ < capacity) break;
             // The file is larger than measured (or its size is unknown): grow.
             auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
             PreferHugePages(bigger.get(), capacity * 2);
-            std::memcpy(bigger.get(), data_.get(), size_);
-            data_ = std::move(bigger);
+            std::memcpy(bigger.get(), data.get(), size_);
+            data = std::move(bigger);
             capacity *= 2;
         }
+        data_ = std::shared_ptr<const char[]>(std::move(data));
     } catch (const std::bad_alloc&) {
         return fail(ENOMEM);
+    }
+    if (static_cast<std::size_t>(st.st_size) == size_ && SettledBefore(st.st_mtim, readStart) &&
+        SettledBefore(st.st_ctim, readStart)) {
+        std::lock_guard<std::mutex> lock(keptMutex);
+        kept = KeptText{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, data_, size_};
     }
     // A UTF-8 byte-order mark is no part of the first heading.
     if (Text().starts_with(kUtf8Mark)) pos_ = kUtf8Mark.size();

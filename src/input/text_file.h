@@ -29,8 +29,13 @@ public:
     std::string_view Text() const { return {data_.get(), size_}; }
     std::error_code Error() const { return error_; }
 
+    // The text of the last file read stays in memory for the next Open of
+    // the same, unchanged file (the stages of a run read it in turn); this
+    // lets it go.
+    static void ForgetKeptText();
+
 private:
-    std::unique_ptr<char[]> data_;
+    std::shared_ptr<const char[]> data_;
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
     std::error_code error_;

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_files.h"
@@ -60,6 +62,35 @@ TEST(LineReader, ReportsFilesThatCannotBeRead) {
     ASSERT_TRUE(reader.Open(dir.file("in.txt")));
     EXPECT_FALSE(reader.Error());
     EXPECT_EQ(Lines(reader), std::vector<std::string>{"1\t2"});
+}
+
+// The text kept for the next Open must never stand in for a changed file,
+// however soon after the read it changes and whatever its size.
+TEST(LineReader, KeptTextNeverHidesAChange) {
+    TempDir dir;
+    const std::string path = dir.file("in.txt");
+    LineReader reader;
+    WriteFile(path, "1\t2\n");
+    ASSERT_TRUE(reader.Open(path));
+    WriteFile(path, "3\t4\n");  // same size, within the same clock tick
+    ASSERT_TRUE(reader.Open(path));
+    EXPECT_EQ(Lines(reader), std::vector<std::string>{"3\t4"});
+
+    // A file that has not changed for a while is kept after this read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(reader.Open(path));
+    EXPECT_EQ(Lines(reader), std::vector<std::string>{"3\t4"});
+    for (const char* text : {"5\t6\n", "7\t8\n", "9\t10\n"}) {
+        WriteFile(path, text);
+        ASSERT_TRUE(reader.Open(path));
+        std::string want(text);
+        want.pop_back();
+        EXPECT_EQ(Lines(reader), std::vector<std::string>{want});
+    }
+    std::remove(path.c_str());
+    EXPECT_FALSE(reader.Open(path));
+    EXPECT_EQ(reader.Error(), std::errc::no_such_file_or_directory);
+    LineReader::ForgetKeptText();
 }
 
 #ifndef VORLANT_ASAN
