@@ -1,5 +1,7 @@
 #include "forms/graph_form.h"
 
+#include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,8 +44,13 @@ VorlantForm2::VorlantForm2(AnalysisState& state, Dialogs& dialogs, std::function
 }
 
 void VorlantForm2::BuildControls() {
-    auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(10, 10, 10, 10);
+    // Two rows: the tab frames and the one-line model beside the chart, then
+    // the buttons beside the X-axis range below it, so the window fits a
+    // 1366 x 768 screen.
+    auto* root = new QGridLayout(this);
+    root->setContentsMargins(10, 8, 10, 8);
+    root->setHorizontalSpacing(10);
+    root->setVerticalSpacing(6);
     auto* left = new QVBoxLayout;
     left->setSpacing(6);
 
@@ -79,17 +86,21 @@ void VorlantForm2::BuildControls() {
                                 "Save the 1-line model to the output file");
     CmdPrintForm_ = MakeButton(this, "CmdPrintForm", "Print Form", "Print form to printer");
     CmdCloseMe_ = MakeButton(this, "CmdCloseMe", "Exit Program", "Close form; exit Vorlant");
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(4);
     for (auto* b : {cmdPrintModel_, CmdPrintForm_, CmdCloseMe_}) {
-        b->setMinimumHeight(30);
-        left->addWidget(b);
+        b->setMinimumHeight(28);
+        buttons->addWidget(b);
     }
     left->addStretch(1);
 
     auto* leftWidget = new QWidget(this);
     leftWidget->setObjectName("LeftColumn");
     leftWidget->setLayout(left);
-    leftWidget->setFixedWidth(330);
-    root->addWidget(leftWidget);
+    left->setContentsMargins(0, 0, 0, 0);
+    leftWidget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    root->addWidget(leftWidget, 0, 0);
+    root->addLayout(buttons, 1, 0, Qt::AlignBottom);
 
     MSChart1_ = new ChartWidget(this);
     MSChart1_->setObjectName("MSChart1");
@@ -100,10 +111,10 @@ void VorlantForm2::BuildControls() {
     auto* chartRow = new QHBoxLayout;
     chartRow->addWidget(MSChart1_, 1);
     chartRow->addWidget(Frame3_);
-    auto* right = new QVBoxLayout;
-    right->addLayout(chartRow, 1);
-    right->addWidget(xRange_);
-    root->addLayout(right, 1);
+    root->addLayout(chartRow, 0, 1);
+    root->addWidget(xRange_, 1, 1, Qt::AlignBottom);
+    root->setColumnStretch(1, 1);
+    root->setRowStretch(0, 1);
     ConnectRangeControls();
 
     // Every way of changing the tab (click, arrow keys, wheel) runs the
@@ -154,8 +165,13 @@ void VorlantForm2::Form_Load() {
 
 void VorlantForm2::Open() {
     Form_Load();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    if (const QScreen* screen = this->screen()) {
+        // Room for the title bar and the frame around the window.
+        const QRect room = screen->availableGeometry().adjusted(0, 0, -16, -40);
+        resize(std::max(minimumSizeHint().width(), std::min(width(), room.width())),
+               std::max(minimumSizeHint().height(), std::min(height(), room.height())));
+        move(screen->availableGeometry().center() - QPoint(width() / 2 + 8, height() / 2 + 16));
+    }
     show();
 }
 

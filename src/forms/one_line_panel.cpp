@@ -1,7 +1,6 @@
 #include "forms/one_line_panel.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -38,40 +37,40 @@ OneLinePanel::OneLinePanel(QWidget* parent) : QGroupBox("One-Line Model", parent
          "Two-sided p-value of Kendall's test that Y has no monotonic trend in X (tau = 0); "
          "the Mann-Kendall trend test when X is time"},
     };
-    int row = 0;
-    QLabel* labels[15] = {};
+    // Two figures a row, the equation across the whole width: the window has
+    // to fit a 768-pixel screen.
+    grid->setHorizontalSpacing(4);
+    grid->setColumnMinimumWidth(2, 6);
+    int row = 0, column = 0;
     for (int i = 0; i < 15; ++i) {
-        auto* label = labels[i] = MakeLabel(this, ("LabelText" + std::to_string(i + 1)).c_str(), boxes[i].label);
+        auto* label = MakeLabel(this, ("LabelText" + std::to_string(i + 1)).c_str(), boxes[i].label);
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() - 0.5);
+        label->setFont(small);
         Text_[i] = MakeReadOnlyBox(this, ("Text" + std::to_string(i + 1)).c_str(), "", boxes[i].tip);
         // Read-only figures: copied by mouse, never the place the focus lands.
         Text_[i]->setFocusPolicy(Qt::ClickFocus);
         if (i == 9 || i == 10 || i >= 13) label->setToolTip(boxes[i].tip);
         if (i == 6) {
-            // The equation is long: its box takes the whole width under its label.
             QFont f = Text_[i]->font();
             f.setPointSize(8);
             Text_[i]->setFont(f);
-            grid->addWidget(label, row++, 0, 1, 2);
-            grid->addWidget(Text_[i], row++, 0, 1, 2);
+            grid->addWidget(label, row, 0);
+            grid->addWidget(Text_[i], row++, 1, 1, 4);
             continue;
         }
-        if (i >= 13) continue;
-        grid->addWidget(label, row, 0);
-        grid->addWidget(Text_[i], row++, 1);
+        // Room for the widest figure: a negative number in exponent form.
+        Text_[i]->setMinimumWidth(Text_[i]->fontMetrics().horizontalAdvance("-1.234568E+07") + 8);
+        Text_[i]->setMaximumWidth(Text_[i]->minimumWidth());
+        grid->addWidget(label, row, column);
+        grid->addWidget(Text_[i], row, column + 1);
+        if (column == 0) {
+            column = 3;
+        } else {
+            column = 0;
+            ++row;
+        }
     }
-    // Tau and p share the last row: the window has to fit a 768-pixel screen.
-    auto* kendall = new QHBoxLayout;
-    kendall->setSpacing(4);
-    kendall->addWidget(labels[13]);
-    kendall->addWidget(Text_[13], 2);
-    kendall->addSpacing(6);
-    kendall->addWidget(labels[14]);
-    kendall->addWidget(Text_[14], 3);
-    // Room for the widest texts: a negative tau and a p below 1e-100.
-    const QFontMetrics fm = Text_[13]->fontMetrics();
-    Text_[13]->setMinimumWidth(fm.horizontalAdvance("-0.0000") + 12);
-    Text_[14]->setMinimumWidth(fm.horizontalAdvance("0.00e-000") + 12);
-    grid->addLayout(kendall, row++, 0, 1, 2);
 }
 
 void OneLinePanel::setTexts(const std::array<std::string, 13>& texts) {

@@ -25,7 +25,7 @@ PointSizeFrame::PointSizeFrame(QWidget* parent) : QGroupBox("Adjust ", parent) {
     // Upside up: the top of the slider is the largest marker.
     GraphSlider1_->setValue(100);
     body->addWidget(GraphSlider1_, 1, Qt::AlignHCenter);
-    setFixedWidth(86);
+    setFixedWidth(74);
 }
 
 }  // namespace vorlant

@@ -32,15 +32,21 @@ XRangePanel::XRangePanel(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
 
-    auto* Frame1 = new QGroupBox("Set Desired X-Axis Range as a Percentage of Total Range of Data ", this);
+    // The caption wraps, so the frame needs no more width than its sliders.
+    auto* Frame1 = new QGroupBox(this);
     Frame1->setObjectName("Frame1");
     Frame1->setToolTip("Scale x-axis");
     LowSlider_ = MakeLimitSlider(Frame1, "LowSlider", "Lower limit of graph", 0);
     HighSlider_ = MakeLimitSlider(Frame1, "HighSlider", "Upper limit of graph", 100);
     auto* sliders = new QGridLayout(Frame1);
     sliders->setVerticalSpacing(2);
+    sliders->setContentsMargins(8, 4, 8, 4);
+    auto* caption =
+        MakeLabel(Frame1, "Frame1Caption", "Set Desired X-Axis Range as a Percentage of Total Range of Data ");
+    caption->setWordWrap(true);
+    sliders->addWidget(caption, 0, 0, 1, 3);
     // The position beside each slider, so the percentage is readable.
-    int r = 0;
+    int r = 1;
     for (QSlider* s : {LowSlider_, HighSlider_}) {
         sliders->addWidget(new QLabel(s == LowSlider_ ? "Low" : "High", Frame1), r, 0);
         auto* value = new QLabel(QString::number(s->value()), Frame1);
@@ -53,6 +59,7 @@ XRangePanel::XRangePanel(QWidget* parent) : QWidget(parent) {
         sliders->addWidget(s, r, 1);
         sliders->addWidget(value, r++, 2);
     }
+    Frame1->setMinimumWidth(260);
     row->addWidget(Frame1, 1);
 
     auto* Frame2 = new QGroupBox("Scale By:", this);

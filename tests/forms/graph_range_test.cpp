@@ -43,7 +43,7 @@ struct RangeFixture : testing::Test {
 };
 
 TEST_F(RangeFixture, ControlsStartAsDesigned) {
-    EXPECT_EQ(d.find<QGroupBox>("Frame1")->title().toStdString(),
+    EXPECT_EQ(d.find<QGroupBox>("Frame1")->findChild<QLabel*>("Frame1Caption")->text().toStdString(),
               "Set Desired X-Axis Range as a Percentage of Total Range of Data ");
     EXPECT_EQ(d.find<QGroupBox>("Frame1")->toolTip().toStdString(), "Scale x-axis");
     EXPECT_EQ(d.find<QGroupBox>("Frame2")->title().toStdString(), "Scale By:");
@@ -200,6 +200,29 @@ TEST_F(RangeFixture, PointSizeFollowsTheSliderInEveryView) {
     EXPECT_EQ(chart()->seriesMarkerSize(2), lineMarker);
     d.find<QRadioButton>("optPlotXPercentiles")->click();
     EXPECT_EQ(chart()->seriesMarkerSize(1), 200.0f);
+}
+
+}  // namespace
+}  // namespace vorlant
+
+namespace vorlant {
+namespace {
+
+using test::FormDriver;
+using test::WriteFile;
+
+// A 1366 x 768 screen less a task bar, a title bar and the window frame.
+TEST(GraphWindowSize, FitsASmallLaptopScreen) {
+    FormDriver d;
+    WriteFile(d.dir.file("in.txt"), "X\tY\r\n1\t1\r\n2\t2\r\n3\t4\r\n");
+    d.runPipeline(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    ASSERT_TRUE(d.graph);
+    for (int tab : {3, 2, 1}) {
+        d.graph->TabStrip1_Click(tab);
+        const QSize least = d.graph->minimumSizeHint();
+        EXPECT_LE(least.width(), 1366 - 16) << "tab " << tab;
+        EXPECT_LE(least.height(), 768 - 72) << "tab " << tab;
+    }
 }
 
 }  // namespace

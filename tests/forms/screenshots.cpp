@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QSlider>
 
 #include "forms/graph_form.h"
 #include "forms/input_form.h"
 #include "forms/model_output_form.h"
+#include "forms/print_canvas.h"
 #include "graph/chart_views.h"
 #include "platform/scripted_dialogs.h"
 
@@ -60,6 +62,12 @@ int main(int argc, char** argv) {
     graph->cmdScaleX_Click();
     QApplication::processEvents();
     graph->grab().save(out + "/graph-window-axis-range.png");
+    // The page that Print Form makes of it, as a PDF beside the work files.
+    QPdfWriter page(QDir(work).filePath("printed-page.pdf"));
+    page.setPageSize(QPageSize(QPageSize::Letter));
+    page.setPageOrientation(QPageLayout::Landscape);
+    page.setResolution(300);
+    vorlant::VorlantForm4(graph->grab().toImage()).PrintForm(page);
     graph->findChild<QSlider*>("LowSlider")->setValue(0);
     graph->findChild<QSlider*>("HighSlider")->setValue(100);
     graph->cmdRescaleX_Click();
