@@ -48,11 +48,11 @@ void VorlantForm2::BuildControls() {
     // the buttons beside the X-axis range below it, so the window fits a
     // 1366 x 768 screen.
     auto* root = new QGridLayout(this);
-    root->setContentsMargins(10, 8, 10, 8);
+    root->setContentsMargins(10, 6, 10, 6);
     root->setHorizontalSpacing(10);
-    root->setVerticalSpacing(6);
+    root->setVerticalSpacing(4);
     auto* left = new QVBoxLayout;
-    left->setSpacing(6);
+    left->setSpacing(4);
 
     TabStrip1_ = new QTabBar(this);
     TabStrip1_->setObjectName("TabStrip1");

@@ -12,6 +12,7 @@ OneLinePanel::OneLinePanel(QWidget* parent) : QGroupBox("One-Line Model", parent
     setObjectName("FrameOneLine");
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(1);
+    grid->setContentsMargins(8, 4, 8, 4);
     struct Box {
         const char* label;
         const char* tip;

@@ -206,13 +206,10 @@ TEST_F(GraphFixture, KendallBoxesFitTheirTexts) {
             EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), room) << name << " " << box->text().toStdString();
         }
     }
-    // Nothing in the panel overlaps: every box lies below the one before it.
-    int bottom = 0;
-    for (int i = 1; i <= 14; ++i) {
-        QLineEdit* box = panel->box(i);
-        EXPECT_GE(box->geometry().top(), bottom) << i;
-        bottom = box->geometry().bottom();
-    }
+    // Nothing in the panel overlaps.
+    for (int i = 1; i <= 15; ++i)
+        for (int j = i + 1; j <= 15; ++j)
+            EXPECT_FALSE(panel->box(i)->geometry().intersects(panel->box(j)->geometry())) << i << " " << j;
     EXPECT_EQ(panel->box(15)->geometry().top(), panel->box(14)->geometry().top());
     EXPECT_LE(panel->box(15)->geometry().right(), panel->contentsRect().right());
 }
