@@ -27,8 +27,10 @@ SlopeFit FitKendallTheilLiteral(std::span<const float> x, std::span<const float>
 }
 
 SlopeFit FitKendallTheil(std::span<const float> x, std::span<const float> y,
-                         std::int64_t upperRank, std::int64_t lowerRank) {
-    SlopeSelector slopes(x, y);
+                         std::int64_t upperRank, std::int64_t lowerRank, ProgressSpan progress) {
+    SlopeSelectOptions options;
+    options.progress = progress;
+    SlopeSelector slopes(x, y, options);
     SlopeFit fit;
     fit.tieState = slopes.tieState();
     if (slopes.overflow()) {
@@ -52,6 +54,7 @@ SlopeFit FitKendallTheil(std::span<const float> x, std::span<const float> y,
                      : static_cast<float>((static_cast<double>(v[0]) + static_cast<double>(v[1])) / 2.0);
     fit.upper = v[2];
     fit.lower = v[3];
+    progress(1.0);
     return fit;
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "analysis/order_stats.h"
+#include "analysis/progress.h"
 
 namespace vorlant {
 
@@ -19,9 +20,10 @@ struct SlopeFit {
     float lower = 0.0f;  // sorted slope at lowerRank
 };
 
-// Points in any order; ranks are 1-based among the ascending slopes.
+// Points in any order; ranks are 1-based among the ascending slopes. The
+// progress goes from 0 to 1 over the fit, in a few dozen steps.
 SlopeFit FitKendallTheil(std::span<const float> x, std::span<const float> y,
-                         std::int64_t upperRank, std::int64_t lowerRank);
+                         std::int64_t upperRank, std::int64_t lowerRank, ProgressSpan progress = {});
 
 // The same by listing and sorting every slope: the reference the fast
 // selection is checked against.

@@ -1,5 +1,6 @@
 #include "analysis/residual_stats.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -70,7 +71,8 @@ struct LineSums {
 // The sums of the line over WorkXY around the median mx; `each` receives every
 // point's index, prediction and residual.
 template <class Each>
-LineSums SumLine(const AnalysisState& s, float slope, float intercept, double mx, double inverse, Each each) {
+LineSums SumLine(const AnalysisState& s, float slope, float intercept, double mx, double inverse, Each each,
+                 ProgressSpan progress = {}) {
     const auto n = static_cast<std::size_t>(s.NumPoints);
     const auto& x = s.WorkXY.X;
     const auto& y = s.WorkXY.Y;
@@ -79,7 +81,10 @@ LineSums SumLine(const AnalysisState& s, float slope, float intercept, double mx
         const double d = x[i] - mx;
         sums.sumSq = RoundedSum(sums.sumSq, d * d);
     }
+    // A report every sixteenth of the points.
+    const std::size_t step = std::max<std::size_t>(n / 16, 1);
     for (std::size_t i = 0; i < n; ++i) {
+        if (progress && i % step == 0) progress(static_cast<double>(i) / static_cast<double>(n));
         const float p = static_cast<float>(static_cast<double>(slope) * x[i] + intercept);
         const float e = static_cast<float>(static_cast<double>(y[i]) - p);
         each(i, p, e);
@@ -122,7 +127,7 @@ Message RescaleMessage() {
 }
 
 std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float intercept,
-                                         int smearingCode, InverseN inverseN) {
+                                         int smearingCode, InverseN inverseN, ProgressSpan progress) {
     const auto n = static_cast<std::size_t>(s.NumPoints);
     for (auto* v : {&s.Predicted, &s.Residuals, &s.AbsResiduals, &s.SortedResiduals}) ReserveHuge(*v, n);
     s.Predicted.assign(n, 0.0f);
@@ -135,16 +140,21 @@ std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float in
                                       s.Residuals[i] = e;
                                       s.AbsResiduals[i] = std::fabs(e);
                                       s.SortedResiduals[i] = e;
-                                  });
+                                  },
+                                  progress.Part(0.0, 0.5));
     s.SumSqXDev = sums.sumSq;
     const float rss = sums.rss;
     s.NPPRESS = sums.press;
 
+    // The loop is half of the work, the two medians the rest.
+    progress(0.5);
     s.MedianError = SelectMedianAndMiddles(s.SortedResiduals).median;
+    progress(0.75);
     const SmearingResult bcf = SmearingFactor(s.Residuals, smearingCode);
     s.BCF = bcf.value;
     s.WorkMedianError = s.MedianError;
     s.MAD = SelectMedianAndMiddles(s.AbsResiduals).median;
+    progress(1.0);
     const double divisor = n >= 3 ? static_cast<double>(n - 2) : static_cast<double>(n);
     const double quotient = rss / divisor;
     s.RMSE = quotient < 0 ? 0.0f : static_cast<float>(std::sqrt(quotient));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/message.h"
+#include "analysis/progress.h"
 #include "analysis/results_file.h"
 #include "analysis/state.h"
 
@@ -28,9 +29,11 @@ enum class InverseN { Single, Double };
 
 // Predicted values, residuals, SumSqXDev, RMSE, NPPRESS, MedianError,
 // WorkMedianError, MAD and BCF of the line (slope, intercept) on WorkXY
-// around WorkMedianX. Returns the smearing factor's error, if any.
+// around WorkMedianX. Returns the smearing factor's error, if any. Progress is
+// reported through the loop over the points and the two medians.
 std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float intercept,
-                                         int smearingCode, InverseN inverseN = InverseN::Single);
+                                         int smearingCode, InverseN inverseN = InverseN::Single,
+                                         ProgressSpan progress = {});
 
 // The one rule of every fit for values at the edges of single precision: the
 // spread of X (SumSqXDev) is a positive number and the sums of squared

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -42,6 +43,9 @@ namespace vorlant {
 namespace {
 
 constexpr double kTwo128 = 0x1p128;
+constexpr double kUsualUnits = 11.0;  // sort, sample and passes of a typical fit
+constexpr std::size_t kReportFrom = 1 << 16;  // sorts this long report their progress
+constexpr std::int64_t kSampleReport = 1 << 18;  // sampled pairs between two reports
 
 // An exact slope threshold t + h (h a power of two or zero), or -inf / +inf.
 struct Cut {
@@ -213,6 +217,30 @@ struct SlopeSelector::Impl {
 
     // Passes run one at a time (a pass may split over two threads itself).
     mutable ItemBuffers items;
+
+    // Progress, in units of work: the sort by X one, the first sample two,
+    // each pass one. Only the thread that made the selector reports.
+    mutable double unitsDone = 0.0;
+    mutable double passStart = 0.0;
+    std::thread::id owner = std::this_thread::get_id();
+
+    bool Reporting() const { return options.progress && std::this_thread::get_id() == owner; }
+
+    void ReportUnits(double units) const {
+        if (!Reporting() || units <= unitsDone) return;
+        unitsDone = units;
+        // How many passes a selection takes is not known ahead: the bar moves
+        // evenly up to the usual amount of work and then creeps to its end.
+        const double u = unitsDone;
+        options.progress(u <= kUsualUnits ? 0.9 * u / kUsualUnits : 1.0 - 0.1 * kUsualUnits / u);
+    }
+
+    void PassBegin() const {
+        if (Reporting()) passStart = unitsDone;
+    }
+    // Part of a pass done; large sorts report a few times on the way.
+    void PassPart(double fraction) const { ReportUnits(passStart + 0.9 * fraction); }
+    void PassDone() const { ReportUnits(passStart + 1.0); }
 
     std::mutex zeroMutex;
     std::int64_t negZeros = -1;
@@ -444,7 +472,15 @@ struct SlopeSelector::Impl {
                 }
             }
         }
-        for (std::size_t width = kRun; width < hi0 - lo0; width *= 2) {
+        const bool report = hi0 - lo0 >= kReportFrom && Reporting();
+        const double levels = std::ceil(std::log2(static_cast<double>(hi0 - lo0) / kRun)) + 1.0;
+        double level = 1.0;
+        double reported = 0.0;
+        for (std::size_t width = kRun; width < hi0 - lo0; width *= 2, level += 1.0) {
+            if (report && level / levels >= reported + 0.25) {
+                reported = level / levels;
+                PassPart(reported);
+            }
             for (std::size_t lo = lo0; lo < hi0; lo += 2 * width) {
                 const std::size_t mid = std::min(hi0, lo + width);
                 const std::size_t hi = std::min(hi0, lo + 2 * width);
@@ -511,6 +547,7 @@ struct SlopeSelector::Impl {
         items.Reserve(m);
         Item* a = items.a.get();
         Item* b = items.b.get();
+        PassBegin();
         BuildItems(c, in, a);
         std::int64_t inv = 0;
         Item* done = nullptr;
@@ -538,6 +575,7 @@ struct SlopeSelector::Impl {
             out->resize(m);
             for (std::size_t k = 0; k < m; ++k) (*out)[k] = done[k].id;
         }
+        PassDone();
         return inv;
     }
 
@@ -946,6 +984,7 @@ struct SlopeSelector::Impl {
             std::nth_element(begin, sample.begin() + k, sample.end(), TotalLess);
             begin = sample.begin() + k + 1;
         }
+        if (s >= static_cast<std::int64_t>(kReportFrom)) ReportUnits(unitsDone + 0.5);
         // Read every bound before the sample is reordered again below.
         struct Proposal {
             bool hasA = false;
@@ -1166,6 +1205,7 @@ struct SlopeSelector::Impl {
                 if (pts[i].x == pts[j].x) continue;
                 out.push_back(PairValue(i, j));
                 ++k;
+                if (k % kSampleReport == 0) ReportUnits(1.0 + 2.0 * static_cast<double>(k) / static_cast<double>(want));
             }
         } else {
             // Pairs numbered by their right point: point k pairs with the
@@ -1178,6 +1218,7 @@ struct SlopeSelector::Impl {
             }
             std::uniform_int_distribution<std::int64_t> any(0, real - 1);
             for (std::int64_t k = 0; k < want; ++k) {
+                if (k % kSampleReport == 0) ReportUnits(1.0 + 2.0 * static_cast<double>(k) / static_cast<double>(want));
                 const std::int64_t q = any(rng);
                 const auto at = std::upper_bound(before.begin(), before.end(), q) - before.begin() - 1;
                 const auto j = static_cast<std::uint32_t>(at);
@@ -1186,6 +1227,7 @@ struct SlopeSelector::Impl {
             }
         }
         AddTies(Bottom(), Top(), p, out, rng, false);
+        ReportUnits(3.0);
         return out;
     }
 
@@ -1232,6 +1274,7 @@ SlopeSelector::SlopeSelector(std::span<const float> x, std::span<const float> y,
     : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
     impl_->Init(x, y);
+    impl_->ReportUnits(1.0);
 }
 
 SlopeSelector::~SlopeSelector() = default;

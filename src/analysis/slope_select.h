@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/order_stats.h"
+#include "analysis/progress.h"
 
 namespace vorlant {
 
@@ -30,6 +31,9 @@ struct SlopeSelectOptions {
     // to merging; -1 takes it from the number of pairs expected between the
     // two cuts. Any value gives the same results.
     std::int64_t insertionMoves = -1;
+    // Told after each pass over the points (an O(N log N) sort), from the
+    // thread that made the selector.
+    ProgressSpan progress;
 };
 
 class SlopeSelector {

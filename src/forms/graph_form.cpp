@@ -131,6 +131,7 @@ void VorlantForm2::BuildControls() {
     connect(MSChart1_, &ChartWidget::pointSelected, this,
             [this](int series, int row) { MSChart1_PointSelected(series, row); });
     ConnectSegmentPanel();
+    ConnectTransformPanel();
     resize(1240, 760);
 }
 
@@ -153,6 +154,7 @@ void VorlantForm2::Form_Load() {
 
     RefreshOneLinePanel(OneLinePanelTexts(state_, state_.DecimalSeparator));
     FrmTbModel_->EnableSegmentOptions(state_.NumPoints);
+    FrmTbTrans_->enableBySign(state_.XSign, state_.YSign);
     {
         const QSignalBlocker quiet(TabStrip1_);
         TabStrip1_->setCurrentIndex(0);

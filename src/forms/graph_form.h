@@ -76,6 +76,11 @@ public:
     // transform's re-fit) ends with it.
     void RefreshOneLinePanel(const std::array<std::string, 13>& texts);
 
+    // The "Transform" tab (graph_form_transform.cpp).
+    void optXtrans_Click(std::int16_t index);
+    void optYTrans_Click(std::int16_t index);
+    void cmdTransform_Click();
+
     // After a model change: the "Plot" tab, the residuals-vs-X view, then the
     // data view, so the data view is rebuilt even when it is the one shown.
     void RedrawDataView();
@@ -93,6 +98,7 @@ private:
     void InspectPoint(int row);
     // A failure trapped inside a command: its description and what to do.
     static Message TrappedFailure(const std::string& description);
+    void ConnectTransformPanel();
 
     AnalysisState& state_;
     Dialogs& dialogs_;

@@ -57,40 +57,50 @@ bool TransformChoiceDiffers(const GraphFormState& g) {
            (g.XTransChosen != g.XTransApplied || g.YTransChosen != g.YTransApplied);
 }
 
-TransformOutcome TransformAndRefit(AnalysisState& s, GraphFormState& g) {
+namespace {
+
+TransformOutcome Failed(GraphFormState& g, TransformResult result, Message message) {
+    // The options go back to the transforms in force.
+    g.XTransChosen = g.XTransApplied;
+    g.YTransChosen = g.YTransApplied;
     TransformOutcome out;
+    out.result = result;
+    out.message = std::move(message);
+    return out;
+}
+
+}  // namespace
+
+std::optional<TransformOutcome> TransformCheck(AnalysisState& s, GraphFormState& g) {
     if (!TransformChoiceDiffers(g)) {
         g.TransChoiceChanged = 0;
+        TransformOutcome out;
         out.result = TransformResult::NoChange;
         out.message = NoTransformChangeMessage();
         return out;
     }
     g.TransChoiceChanged = 0;
+    // Both columns are tested before either is changed.
+    if (g.XTransChosen != g.XTransApplied)
+        if (auto m = TestTransform(s, TransformVariable::X, g.XTransChosen))
+            return Failed(g, TransformResult::InvalidValue, *m);
+    if (g.YTransChosen != g.YTransApplied)
+        if (auto m = TestTransform(s, TransformVariable::Y, g.YTransChosen))
+            return Failed(g, TransformResult::InvalidValue, *m);
+    return std::nullopt;
+}
+
+TransformOutcome TransformApplyAndRefit(AnalysisState& s, GraphFormState& g, const ProgressFn& progress) {
+    TransformOutcome out;
     const bool xChanges = g.XTransChosen != g.XTransApplied;
     const bool yChanges = g.YTransChosen != g.YTransApplied;
-    auto fail = [&](TransformResult result, Message message) {
-        // The options go back to the transforms in force.
-        g.XTransChosen = g.XTransApplied;
-        g.YTransChosen = g.YTransApplied;
-        out.result = result;
-        out.message = std::move(message);
-        return out;
-    };
-
-    // Both columns are tested before either is changed.
-    if (xChanges)
-        if (auto m = TestTransform(s, TransformVariable::X, g.XTransChosen))
-            return fail(TransformResult::InvalidValue, *m);
-    if (yChanges)
-        if (auto m = TestTransform(s, TransformVariable::Y, g.YTransChosen))
-            return fail(TransformResult::InvalidValue, *m);
 
     WorkingBackup backup(s, g);
     if (xChanges) g.XLabel = ApplyTransform(s, TransformVariable::X, g.XTransChosen).label;
     if (yChanges) g.YLabel = ApplyTransform(s, TransformVariable::Y, g.YTransChosen).label;
     auto undo = [&](TransformResult result, Message message) {
         backup.Restore(s, g);
-        return fail(result, std::move(message));
+        return Failed(g, result, std::move(message));
     };
 
     if (!AllFinite(s.WorkXY.X) || !AllFinite(s.WorkXY.Y) || !std::isfinite(s.WorkMedianX) ||
@@ -100,8 +110,11 @@ TransformOutcome TransformAndRefit(AnalysisState& s, GraphFormState& g) {
     if (std::all_of(x.begin(), x.end(), [&](float v) { return v == x.front(); }))
         return undo(TransformResult::AllXEqual, AllXEqualMessage());
 
+    // The slopes are most of the work; the statistics the last tenth.
+    const ProgressSpan whole(&progress);
     const ConfidenceRanks ranks = SlopeConfidenceRanks(s.NumPoints, s.NumPairs);
-    const SlopeFit fit = FitKendallTheil(s.WorkXY.X, s.WorkXY.Y, ranks.upperRank, ranks.lowerRank);
+    const SlopeFit fit =
+        FitKendallTheil(s.WorkXY.X, s.WorkXY.Y, ranks.upperRank, ranks.lowerRank, whole.Part(0.0, 0.9));
     if (fit.status != SlopeFitStatus::Ok) return undo(TransformResult::Overflow, OverflowMessage());
     const float intercept = static_cast<float>(static_cast<double>(s.WorkMedianY) -
                                                static_cast<double>(fit.median) * s.WorkMedianX);
@@ -119,8 +132,14 @@ TransformOutcome TransformAndRefit(AnalysisState& s, GraphFormState& g) {
     s.LowerRank = ranks.lowerRank;
     s.UpperSlope = {fit.upper};
     s.LowerSlope = {fit.lower};
-    out.smearingError = OneLineStatistics(s, s.WorkSlope, s.WorkIntercept, g.YTransChosen, InverseN::Double);
+    out.smearingError = OneLineStatistics(s, s.WorkSlope, s.WorkIntercept, g.YTransChosen, InverseN::Double,
+                                          whole.Part(0.9, 1.0));
     return out;
+}
+
+TransformOutcome TransformAndRefit(AnalysisState& s, GraphFormState& g, const ProgressFn& progress) {
+    if (auto stop = TransformCheck(s, g)) return *stop;
+    return TransformApplyAndRefit(s, g, progress);
 }
 
 std::array<std::string, 13> TransformedPanelTexts(const AnalysisState& s, const GraphFormState& g,

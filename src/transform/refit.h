@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/message.h"
+#include "analysis/progress.h"
 #include "analysis/state.h"
 
 namespace vorlant {
@@ -28,12 +29,22 @@ struct TransformOutcome {
 // Whether the transform command has anything to do.
 bool TransformChoiceDiffers(const GraphFormState& g);
 
-// Applies XTransChosen/YTransChosen to the working data and re-fits the
-// one-line model: median slope, intercept, confidence limits and residual
-// statistics (1/N of the leverage in double). Except for NoChange, the chosen
-// indexes equal the applied ones afterwards. On every failure the working
-// data, labels and model are left as they were.
-TransformOutcome TransformAndRefit(AnalysisState& s, GraphFormState& g);
+// The tests before anything changes: whether there is anything to do, and
+// every value of each changing variable against its chosen transform (X
+// first). Clears TransChoiceChanged. Gives the outcome when the command ends
+// here (NoChange, or InvalidValue with the chosen indexes back at the applied
+// ones); nothing when it goes on.
+std::optional<TransformOutcome> TransformCheck(AnalysisState& s, GraphFormState& g);
+
+// After a passed check: applies XTransChosen/YTransChosen to the working data
+// and re-fits the one-line model: median slope, intercept, confidence limits
+// and residual statistics (1/N of the leverage in double). The chosen indexes
+// equal the applied ones afterwards. On a failure the working data, labels
+// and model are left as they were. Progress 0..1 over the fit.
+TransformOutcome TransformApplyAndRefit(AnalysisState& s, GraphFormState& g, const ProgressFn& progress = {});
+
+// Both of the above.
+TransformOutcome TransformAndRefit(AnalysisState& s, GraphFormState& g, const ProgressFn& progress = {});
 
 // Text1..Text13 of the one-line-model panel after a transform.
 std::array<std::string, 13> TransformedPanelTexts(const AnalysisState& s, const GraphFormState& g,

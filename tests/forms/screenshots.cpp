@@ -92,5 +92,17 @@ int main(int argc, char** argv) {
     report->findChild<QPlainTextEdit*>("Text1")->moveCursor(QTextCursor::End);
     QApplication::processEvents();
     report->grab().save(out + "/model-output-table.png");
+
+    // Base-10 logarithms of both variables, before and after the command
+    // (which first returns the model to one segment).
+    graph->TabStrip1_Click(2);
+    graph->optXtrans_Click(6);
+    graph->optYTrans_Click(6);
+    QApplication::processEvents();
+    graph->grab().save(out + "/graph-window-transform.png");
+    graphDialogs.AnswerMessage(vorlant::MessageAnswer::Ok);
+    graph->cmdTransform_Click();
+    QApplication::processEvents();
+    graph->grab().save(out + "/graph-window-transformed.png");
     return 0;
 }
