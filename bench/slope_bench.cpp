@@ -82,10 +82,14 @@ void SelectionBig(benchmark::internal::Benchmark* b) {
     }
 }
 
+SlopeFit Selection(std::span<const float> x, std::span<const float> y, std::int64_t upper, std::int64_t lower) {
+    return FitKendallTheil(x, y, upper, lower);
+}
+
 BENCHMARK(BM_Fit<FitKendallTheilLiteral>)->Name("Literal")->Apply(LiteralSmall)->UseRealTime();
 BENCHMARK(BM_Fit<FitKendallTheilLiteral>)->Name("Literal")->Apply(LiteralBig)->UseRealTime();
-BENCHMARK(BM_Fit<FitKendallTheil>)->Name("Selection")->Apply(SelectionSmall)->UseRealTime();
-BENCHMARK(BM_Fit<FitKendallTheil>)->Name("Selection")->Apply(SelectionBig)->UseRealTime();
+BENCHMARK(BM_Fit<Selection>)->Name("Selection")->Apply(SelectionSmall)->UseRealTime();
+BENCHMARK(BM_Fit<Selection>)->Name("Selection")->Apply(SelectionBig)->UseRealTime();
 
 }  // namespace
 }  // namespace vorlant
