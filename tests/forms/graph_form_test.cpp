@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -12,7 +13,6 @@
 #include "forms/one_line_panel.h"
 #include "graph/chart_views.h"
 #include "platform/chart_widget.h"
-#include "transform/refit.h"
 
 namespace vorlant {
 namespace {
@@ -237,29 +237,32 @@ TEST(GraphKendallTau, PanelFollowsTheTransforms) {
     EXPECT_EQ(text("Text14"), "0.8222");
     EXPECT_EQ(text("Text15"), "3.58e-4");
 
-    // Ladder indexes: 2 none, 4 cube root, 5 ln, 7 reciprocal.
+    // The transform command, driven by clicks on the Transform tab. Ladder
+    // indexes: 2 none, 4 cube root, 5 ln, 7 reciprocal.
+    d.graph->resize(1200, 760);
+    d.graph->show();
+    d.graph->TabStrip1_Click(2);
+    auto transform = [&](int x, int y) {
+        d.find<QRadioButton>(("optXtrans_" + std::to_string(x)).c_str())->click();
+        d.find<QRadioButton>(("optYTrans_" + std::to_string(y)).c_str())->click();
+        d.find<QPushButton>("cmdTransform")->click();
+        EXPECT_EQ(d.graph->graphState().XTransApplied, x);
+        EXPECT_EQ(d.graph->graphState().YTransApplied, y);
+    };
     struct Step {
-        std::int16_t x, y;
+        int x, y;
         const char* tau;
     };
     const Step steps[] = {
         {7, 2, "-0.8222"}, {2, 5, "0.8222"}, {7, 7, "0.8222"}, {4, 7, "-0.8222"}, {4, 5, "0.8222"}, {2, 2, "0.8222"},
     };
-    GraphFormState g = d.graph->graphState();
     for (const Step& step : steps) {
-        g.XTransChosen = step.x;
-        g.YTransChosen = step.y;
-        g.TransChoiceChanged = 1;
-        ASSERT_EQ(TransformAndRefit(d.state, g).result, TransformResult::Done) << step.x << " " << step.y;
-        d.graph->RefreshOneLinePanel(TransformedPanelTexts(d.state, g, d.state.DecimalSeparator));
+        transform(step.x, step.y);
         EXPECT_EQ(text("Text14"), step.tau) << step.x << " " << step.y;
         EXPECT_EQ(text("Text15"), "3.58e-4") << step.x << " " << step.y;
     }
     d.state.DecimalSeparator = ',';
-    g.XTransChosen = 7;
-    g.TransChoiceChanged = 1;
-    ASSERT_EQ(TransformAndRefit(d.state, g).result, TransformResult::Done);
-    d.graph->RefreshOneLinePanel(TransformedPanelTexts(d.state, g, d.state.DecimalSeparator));
+    transform(7, 2);
     EXPECT_EQ(text("Text14"), "-0,8222");
     EXPECT_EQ(text("Text15"), "3,58e-4");
 }
