@@ -44,6 +44,8 @@ constexpr const char* kUsage =
     "segment starting one point before the end of the one before it.\n"
     "--json PATH: also writes the numbers of the run, with Kendall's tau and its\n"
     "p-value, as one JSON document to PATH (replaced when the run is done).\n"
+    "The sections of a run are appended to RESULTS together when it ends; a wrong\n"
+    "argument leaves RESULTS as it was.\n"
     "Exit status: 0 done, 1 the input has problems or the fit failed, 2 wrong usage.\n";
 
 struct Options {
