@@ -1,5 +1,6 @@
 #include "app/batch_json.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,9 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "analysis/kendall_tau.h"
 #include "analysis/order_stats.h"
@@ -213,13 +217,29 @@ std::string JsonReport::Text(const AnalysisState& s) const {
 }
 
 bool JsonReport::Write(const std::string& path, const AnalysisState& s) const {
-    // Written beside the target and renamed over it, so a reader never sees half a document.
+    // Written beside the target and renamed over it, so a reader never sees
+    // half a document. The temporary name is claimed exclusively: a file that
+    // happens to carry it (even the input) is never overwritten.
     const std::string text = Text(s);
-    const std::string temp = path + ".part";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
+    std::string temp;
+    int fd = -1;
+    for (int k = 0; fd < 0 && k < 1000; ++k) {
+        temp = path + ".part" + (k == 0 ? "" : std::to_string(k));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    bool written = true;
+    for (std::size_t done = 0; written && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            written = false;
+    }
+    const bool closed = ::close(fd) == 0;
     std::error_code ec;
     if (written && closed) std::filesystem::rename(temp, path, ec);
     if (!written || !closed || ec) {

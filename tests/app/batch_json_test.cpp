@@ -271,6 +271,18 @@ TEST(BatchJson, WrittenOnlyForACompleteRunAndNeverOverItsOwnFiles) {
     EXPECT_DOUBLE_EQ(d["one_line_models"][0]["kendall"]["p"].get<double>(), 1.0);
     EXPECT_TRUE(d["multi_segment_model"].is_null());
     EXPECT_FALSE(std::filesystem::exists(dir.file("doc.json.part")));
+
+    // A file that already has the temporary's name is left alone, even when it
+    // is the input itself.
+    WriteFile(dir.file("doc.json.part"), "someone else's");
+    EXPECT_EQ(RunTool(dir, "in.txt out.txt --json doc.json"), 0);
+    EXPECT_EQ(ReadFile(dir.file("doc.json.part")), "someone else's");
+    EXPECT_EQ(Json::parse(ReadFile(dir.file("doc.json")))["points"], 3);
+    WriteFile(dir.file("data.json.part"), "Q\tL\r\n1\t2\r\n3\t5\r\n4\t4\r\n");
+    EXPECT_EQ(RunTool(dir, "data.json.part out.txt --json data.json"), 0);
+    EXPECT_EQ(ReadFile(dir.file("data.json.part")), "Q\tL\r\n1\t2\r\n3\t5\r\n4\t4\r\n");
+    EXPECT_EQ(Json::parse(ReadFile(dir.file("data.json")))["points"], 3);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data.json.part1")));
 }
 
 }  // namespace
