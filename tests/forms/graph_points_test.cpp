@@ -1,11 +1,13 @@
 // Clicking plotted points: the point's message and the outlier lines.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
 
 #include "form_driver.h"
+#include "analysis/number_text.h"
 #include "graph/chart_views.h"
 #include "platform/chart_widget.h"
 
@@ -100,6 +102,36 @@ TEST_F(PointsFixture, AResultsFileThatCannotBeWrittenIsReportedAndTheHeadingWait
     d.state.OutputFileName = results;
     clickPoint(2, MessageAnswer::Yes);
     EXPECT_EQ(appended(), "*****\r\nX & Y\r\nX\tY\tK-T Line Value\tY Residual\t\r\n2.0\t2.0\t2.0\t.0\t\r\n");
+}
+
+TEST_F(PointsFixture, ATransformStartsANewHeadingBlockAndShowsBothValues) {
+    clickPoint(3, MessageAnswer::Yes);
+    const std::string firstBlock = appended();
+    ASSERT_EQ(firstBlock.rfind("*****\r\nX & Y\r\n", 0), 0u);
+
+    // X to its natural logarithm on the Transform tab; the fit runs again.
+    d.graph->TabStrip1_Click(2);
+    d.find<QRadioButton>("optXtrans_5")->click();
+    d.find<QPushButton>("cmdTransform")->click();
+    const GraphFormState& g = d.graph->graphState();
+    ASSERT_EQ(g.XTransApplied, 5);
+    EXPECT_EQ(g.OutlierHeaderDone, 0);
+    EXPECT_NE(g.PlotTitle, "X & Y");
+
+    clickPoint(3, MessageAnswer::Yes);
+    const float work = d.state.WorkXY.X[2];
+    const std::string message = last().text;
+    EXPECT_EQ(message.rfind("X-Y Data Information: \n\rX = 3  " + g.XLabel + " = " + GeneralText(work) +
+                                "\n\rY = 4\n\rTransformed K-T Line Value = " + GeneralText(d.state.Predicted[2]) +
+                                "\n\rY Residual  = ",
+                            0),
+              0u)
+        << message;
+    EXPECT_EQ(appended(), firstBlock + "*****\r\n" + g.PlotTitle + "\r\nX\t" + g.XLabel +
+                              "\tY\tTransformed K-T Line Value\tY Residual\t\tMetadata\r\n3.0\t" + FormatFixed6(work) +
+                              "\t4.0\t" + FormatFixed6(d.state.Predicted[2]) + "\t" +
+                              FormatFixed6(d.state.Residuals[2]) + "\t\t2001-05-03\r\n");
+    EXPECT_EQ(g.OutlierHeaderDone, 1);
 }
 
 TEST_F(PointsFixture, AClickBesideThePointsAsksNothing) {
