@@ -9,6 +9,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vorlant {
 
@@ -17,10 +20,12 @@ inline constexpr std::size_t kHugePage = std::size_t{1} << 21;
 // Call before the buffer is first written.
 inline void PreferHugePages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes < 2 * kHugePage) return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    if (bytes < kHugePage) return;
+    // The whole 2 MB pages the buffer touches: a large block is a mapping of
+    // its own whose first page also holds the allocator's header.
+    const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(kHugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes + kHugePage - 1) & ~(kHugePage - 1);
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
     (void)data;
     (void)bytes;
@@ -30,6 +35,15 @@ inline void PreferHugePages(void* data, std::size_t bytes) {
 }  // namespace vorlant
 
 namespace vorlant {
+
+// Large blocks each from the system, on pages of their own: returned when
+// freed, and PreferHugePages can advise them. Without this glibc raises its
+// threshold as large blocks are freed and serves later ones from its heap.
+inline void UseOwnPagesForLargeBlocks() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
 // Room for n elements in an empty or smaller vector, on huge pages where granted.
 template <typename Vector>

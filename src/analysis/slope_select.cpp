@@ -173,6 +173,7 @@ struct NoFill : std::allocator<T> {
 };
 
 using Perm = std::vector<std::uint32_t, NoFill<std::uint32_t>>;
+using Slopes = std::vector<float, NoFill<float>>;
 
 // Item buffers kept for every pass of a selector.
 struct ItemBuffers {
@@ -200,9 +201,9 @@ struct Scratch {
 
 struct SlopeSelector::Impl {
     std::size_t n = 0;
-    std::vector<Point> pts;            // points in (x, y) order
+    std::vector<Point, NoFill<Point>> pts;  // points in (x, y) order
     Perm orig;                         // row of each point in the input
-    std::vector<std::uint32_t> group;  // index of each point's equal-X group
+    Perm group;                        // index of each point's equal-X group
     std::int64_t total = 0;
     std::int64_t ties = 0;
     std::int64_t real = 0;
@@ -285,7 +286,7 @@ struct SlopeSelector::Impl {
 
     // Differences of any two of these floats are exact in double when their
     // ulps are at most 2^28 apart (the difference then needs <= 53 bits).
-    static bool ExactDifferences(const std::vector<Point>& v, float Point::*coord) {
+    static bool ExactDifferences(std::span<const Point> v, float Point::*coord) {
         int lo = std::numeric_limits<int>::max();
         int hi = std::numeric_limits<int>::min();
         for (const Point& p : v) {
@@ -587,10 +588,10 @@ struct SlopeSelector::Impl {
         Bound b;
         bool listing = false;
         std::int64_t limit = 0;
-        std::vector<float> list;
+        Slopes list;
         bool sampling = false;
         double p = 1.0;
-        std::vector<float> sample;
+        Slopes sample;
         std::int64_t cap = std::numeric_limits<std::int64_t>::max();
         std::int64_t seen = 0;
         std::int64_t next = 0;
@@ -637,8 +638,8 @@ struct SlopeSelector::Impl {
                 list.swap(l.list);
                 list.insert(list.end(), r.list.begin(), r.list.end());
             }
-            std::vector<float>().swap(l.list);
-            std::vector<float>().swap(r.list);
+            Slopes().swap(l.list);
+            Slopes().swap(r.list);
             // One rate for the joined sample: thin the half that kept more.
             const double rate = std::min(l.p, r.p);
             sample.clear();
@@ -651,7 +652,7 @@ struct SlopeSelector::Impl {
                 for (float v : h->sample) {
                     if (keep >= 1.0 || Uniform() < keep) sample.push_back(v);
                 }
-                std::vector<float>().swap(h->sample);
+                Slopes().swap(h->sample);
             }
             SetRate(rate);
             next = sampling ? seen + Gap() - 1 : std::numeric_limits<std::int64_t>::max();
@@ -678,7 +679,7 @@ struct SlopeSelector::Impl {
             if (listing) {
                 if (seen + l > limit) {
                     listing = false;
-                    std::vector<float>().swap(list);
+                    Slopes().swap(list);
                 } else {
                     for (std::size_t i = 0; i < len; ++i) {
                         const float v = im->PairValue(left[i], right);
@@ -711,7 +712,7 @@ struct SlopeSelector::Impl {
             if (listing) {
                 if (++seen > limit) {
                     listing = false;
-                    std::vector<float>().swap(list);
+                    Slopes().swap(list);
                 } else {
                     list.push_back(v);
                 }
@@ -907,7 +908,7 @@ struct SlopeSelector::Impl {
 
     std::int64_t Total(const Bound& b, std::int64_t C) const { return C + TiesBelow(b); }
 
-    void AddTies(const Bound& a, const Bound& b, double p, std::vector<float>& out,
+    void AddTies(const Bound& a, const Bound& b, double p, Slopes& out,
                  std::mt19937_64& rng, bool all) const {
         auto inBand = [&](float v) {
             return (a.edge < 0 || !(v < a.v)) && (b.edge > 0 || v < b.v);
@@ -924,7 +925,7 @@ struct SlopeSelector::Impl {
         }
     }
 
-    void PickFromList(std::vector<float>& list, const Job& job, std::int64_t totalA, const Run& run) const {
+    void PickFromList(Slopes& list, const Job& job, std::int64_t totalA, const Run& run) const {
         for (std::size_t s : job.slots) {
             const std::int64_t idx = run.ranks[s] - totalA - 1;
             if (idx < 0 || idx >= static_cast<std::int64_t>(list.size()))
@@ -946,7 +947,7 @@ struct SlopeSelector::Impl {
 
     // New jobs from a sample of the slopes in [a, b), which hold `count`
     // slopes (tie values included) sampled at rate p.
-    void Narrow(Job& job, std::vector<float>& sample, double p, std::int64_t count,
+    void Narrow(Job& job, Slopes& sample, double p, std::int64_t count,
                 std::int64_t totalA, const Run& run, std::vector<Job>& out) {
         const auto s = static_cast<std::int64_t>(sample.size());
         std::sort(job.slots.begin(), job.slots.end(),
@@ -1184,8 +1185,8 @@ struct SlopeSelector::Impl {
     }
 
     // Every slope, or a sample of them at rate p, straight from the points.
-    std::vector<float> AllSlopes(double p, std::mt19937_64& rng) const {
-        std::vector<float> out;
+    Slopes AllSlopes(double p, std::mt19937_64& rng) const {
+        Slopes out;
         if (p >= 1.0) {
             out.reserve(static_cast<std::size_t>(total));
             for (std::size_t i = 0; i < n; ++i)
@@ -1246,16 +1247,16 @@ struct SlopeSelector::Impl {
         root.outer = Top();
         root.Couter = real;
         if (total <= listLimit) {
-            std::vector<float> all = AllSlopes(1.0, sc.rng);
+            Slopes all = AllSlopes(1.0, sc.rng);
             PickFromList(all, root, 0, run);
             return results;
         }
         const double p = std::min(1.0, static_cast<double>(sampleSize) / static_cast<double>(total));
-        std::vector<float> sample = AllSlopes(p, sc.rng);
+        Slopes sample = AllSlopes(p, sc.rng);
         root.permA = Identity();
         std::vector<Job> jobs;
         Narrow(root, sample, p, total, 0, run, jobs);
-        std::vector<float>().swap(sample);
+        Slopes().swap(sample);
 
         auto work = [&](std::vector<Job> stack, Scratch& s) {
             while (!stack.empty()) {

@@ -1,2 +1,6 @@
+#include "analysis/huge_pages.h"
 #include "app/batch.h"
-int main(int argc, char** argv) { return vorlant::RunBatch(argc, argv); }
+int main(int argc, char** argv) {
+    vorlant::UseOwnPagesForLargeBlocks();
+    return vorlant::RunBatch(argc, argv);
+}

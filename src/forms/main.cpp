@@ -5,6 +5,7 @@
 #include <clocale>
 #include <memory>
 
+#include "analysis/huge_pages.h"
 #include "analysis/state.h"
 #include "forms/form_util.h"
 #include "forms/graph_form.h"
@@ -22,6 +23,7 @@ void CentreOnScreen(QWidget& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vorlant::UseOwnPagesForLargeBlocks();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vorlant");
     QApplication::setApplicationVersion("1.0.1");
