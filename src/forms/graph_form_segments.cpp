@@ -1,7 +1,10 @@
 // VorlantForm2, the "Specify" tab: the number of segments, the three ways of
 // setting break points (even interval, picking on the chart, typed) and the
 // fit of the multi-segment model with its output window.
+#include <QCoreApplication>
+#include <QProgressBar>
 #include <QPushButton>
+#include <cmath>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
@@ -127,8 +130,20 @@ void VorlantForm2::cmdMultiSegModel_Click() {
     VorlantForm3_.reset();
     cmdPrintModel_->setEnabled(false);
 
+    // Busy until the fit ends: the bar repaints, no click or key is handled.
     WaitCursor wait;
-    const MultiSegmentOutcome outcome = FitMultiSegmentModel(state_, graph_);
+    QProgressBar* bar = FrmTbModel_->progressBar();
+    bar->setValue(0);
+    bar->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const ProgressFn progress = [bar](double fraction) {
+        const int value = static_cast<int>(std::lround(fraction * bar->maximum()));
+        if (value <= bar->value()) return;
+        bar->setValue(value);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const MultiSegmentOutcome outcome = FitMultiSegmentModel(state_, graph_, progress);
+    bar->hide();
     wait.release();
     for (const Message& m : outcome.warnings) dialogs_.MessageBox(m);
     for (const Message& m : outcome.smearingErrors) dialogs_.MessageBox(m);

@@ -1,6 +1,7 @@
 #include "forms/segment_panel.h"
 
 #include <QGridLayout>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "forms/form_util.h"
@@ -46,6 +47,13 @@ SegmentPanel::SegmentPanel(QWidget* parent)
         body()->addWidget(b);
     }
     cmdUseEvenInterval_->setEnabled(false);
+    pbrModel_ = new QProgressBar(this);
+    pbrModel_->setObjectName("pbrModel");
+    pbrModel_->setToolTip("Progress bar will pause during execution.");
+    pbrModel_->setRange(0, 1000);
+    pbrModel_->setTextVisible(false);
+    pbrModel_->hide();
+    body()->addWidget(pbrModel_);
     connect(cmdUseEvenInterval_, &QPushButton::clicked, this, &SegmentPanel::useEvenIntervalClicked);
     connect(cmdSelectBreaks_, &QPushButton::clicked, this, &SegmentPanel::selectBreaksClicked);
     connect(CmdEnterBreakPoints_, &QPushButton::clicked, this, &SegmentPanel::enterBreakPointsClicked);

@@ -8,6 +8,7 @@
 
 #include "forms/tab_frame.h"
 
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -23,6 +24,8 @@ public:
     QPushButton* cmdSelectBreaks() const { return cmdSelectBreaks_; }
     QPushButton* CmdEnterBreakPoints() const { return CmdEnterBreakPoints_; }
     QPushButton* cmdMultiSegModel() const { return cmdMultiSegModel_; }
+    // Shown only while the model is fitted.
+    QProgressBar* progressBar() const { return pbrModel_; }
 
     // Options 1..4 (two to five segments) as the number of points allows.
     void EnableSegmentOptions(std::int32_t numPoints);
@@ -43,6 +46,7 @@ private:
     QPushButton* cmdSelectBreaks_;
     QPushButton* CmdEnterBreakPoints_;
     QPushButton* cmdMultiSegModel_;
+    QProgressBar* pbrModel_;
 };
 
 }  // namespace vorlant

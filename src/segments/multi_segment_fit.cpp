@@ -42,7 +42,7 @@ Message RespecifyModelMessage() {
     return {"Please respecify multiline model", "Error", MessageIcon::Exclamation};
 }
 
-MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState& g) {
+MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState& g, const ProgressFn& progress) {
     MultiSegmentOutcome out;
     auto fail = [&]() {
         out.success = false;
@@ -65,6 +65,16 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
                     &s.SegMaxX})
         v->resize(uk, 0.0f);
 
+    // The lines take the first 95 % of the progress, each by its pairs.
+    const ProgressSpan whole(&progress);
+    double totalPairs = 0.0;
+    for (std::size_t j = 0; j < uk; ++j) {
+        const double count = std::max(0, g.SegEnd[j] - g.SegStart[j] + 1);
+        totalPairs += count * (count - 1.0) / 2.0;
+    }
+    double pairsDone = 0.0;
+    const double linesShare = 0.95;
+
     // One line per segment, the last one first.
     for (std::int32_t j = k; j >= 1; --j) {
         const std::size_t jj = static_cast<std::size_t>(j - 1);
@@ -86,7 +96,12 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
 
         const std::int64_t m = static_cast<std::int64_t>(count) * (count - 1) / 2;
         const ConfidenceRanks ranks = SlopeConfidenceRanks(count, m);
-        const SlopeFit fit = FitKendallTheil(xs, ys, ranks.upperRank, ranks.lowerRank);
+        const double pairs = static_cast<double>(m);
+        const ProgressSpan part = totalPairs > 0.0 ? whole.Part(linesShare * pairsDone / totalPairs,
+                                                                linesShare * (pairsDone + pairs) / totalPairs)
+                                                   : ProgressSpan{};
+        pairsDone += pairs;
+        const SlopeFit fit = FitKendallTheil(xs, ys, ranks.upperRank, ranks.lowerRank, part);
         if (fit.status != SlopeFitStatus::Ok) return fail();
         s.SegSlope[jj] = fit.median;
         s.UpperSlope[jj] = fit.upper;
@@ -139,7 +154,11 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
     float rss = 0.0f;
     float press = 0.0f;
     const double inverseN = 1.0 / static_cast<double>(n);
+    whole(linesShare);
+    const ProgressSpan points = whole.Part(linesShare, 1.0);
+    const std::size_t step = std::max<std::size_t>(un / 32, 1);
     for (std::size_t i = 0; i < un; ++i) {
+        if (i % step == 0) points(static_cast<double>(i) / static_cast<double>(un));
         if (x[i] > s.SegMaxX[seg] && seg + 1 < uk) ++seg;
         const float p = Round(static_cast<double>(x[i]) * s.SegSlope[seg] + s.SegIntercept[seg]);
         const float e = Round(static_cast<double>(y[i]) - p);
@@ -180,6 +199,7 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
     }
 
     s.ModelOutputText = BuildModelOutputText(s, g, out.counts);
+    whole(1.0);
     s.CILabel = SegmentIntervalName(out.counts.RegCount[uk - 1]);
     return out;
 }

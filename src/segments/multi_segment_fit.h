@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/message.h"
+#include "analysis/progress.h"
 #include "analysis/state.h"
 
 namespace vorlant {
@@ -28,8 +29,10 @@ struct MultiSegmentOutcome {
 
 // Fits the model that NumSegments, SegStart and SegEnd specify on the working
 // data and builds ModelOutputText. A failure keeps whatever was written
-// before it and builds no report.
-MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState& g);
+// before it and builds no report. The progress goes from 0 to 1, the lines
+// sharing most of it by their number of pairs.
+MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState& g,
+                                         const ProgressFn& progress = {});
 
 Message RespecifyModelMessage();
 

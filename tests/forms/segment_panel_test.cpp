@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -339,8 +341,13 @@ TEST(SegmentPanel, GenerateDrawsEverySegmentAndOpensTheReport) {
     Panel p(Points(20));
     p.g().optLineSeg_Click(1);
     p.g().cmdUseEvenInterval_Click();
+    auto* bar = p.d.find<QProgressBar>("pbrModel");
+    QSignalSpy moves(bar, &QProgressBar::valueChanged);
     p.g().cmdMultiSegModel_Click();
     EXPECT_TRUE(p.d.graphDialogs.calls.empty());
+    EXPECT_FALSE(bar->isVisible());  // shown only while fitting
+    ASSERT_FALSE(moves.isEmpty());
+    EXPECT_EQ(moves.back()[0].toInt(), bar->maximum());
     VorlantForm3* report = p.g().outputForm();
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->isVisible());

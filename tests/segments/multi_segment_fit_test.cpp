@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "segments/model_report.h"
 #include "segments/segment_layout.h"
 #include "transform/loaded_state.h"
@@ -153,6 +155,32 @@ std::string Lines(std::initializer_list<std::string> lines) {
     std::string t;
     for (const auto& l : lines) t += l + "\r\n";
     return t;
+}
+
+TEST(FitMultiSegmentModel, ProgressRisesOverEveryLineToTheEnd) {
+    std::vector<float> x, y;
+    for (int i = 1; i <= 3000; ++i) {
+        x.push_back(static_cast<float>(i));
+        y.push_back(static_cast<float>(i % 7) + (i < 1500 ? 0.5f * static_cast<float>(i) : 750.0f));
+    }
+    auto d = LoadPoints(x, y);
+    ChooseNumSegments(d.s, d.g, 3);
+    UseEvenInterval(d.s, d.g);
+    std::vector<double> seen;
+    const ProgressFn progress = [&](double f) { seen.push_back(f); };
+    const MultiSegmentOutcome withProgress = FitMultiSegmentModel(d.s, d.g, progress);
+    ASSERT_TRUE(withProgress.success);
+    const std::vector<float> slopes = d.s.SegSlope;
+    ASSERT_GT(seen.size(), 20u);
+    EXPECT_GE(seen.front(), 0.0);
+    EXPECT_EQ(seen.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    // Every line reports inside its own share, not only at its end.
+    const auto inside = std::count_if(seen.begin(), seen.end(), [](double f) { return f > 0.05 && f < 0.3; });
+    EXPECT_GT(inside, 2);
+    // The same model without anyone watching.
+    ASSERT_TRUE(FitMultiSegmentModel(d.s, d.g).success);
+    EXPECT_EQ(d.s.SegSlope, slopes);
 }
 
 TEST(ModelOutputText, WorkedExampleReport) {
