@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace vorlant {
 namespace {
@@ -51,15 +52,15 @@ double NiceStep(double range, int intervals) {
     return nice * magnitude;
 }
 
-AxisScale NiceScale(double lo, double hi, int intervals) {
+AxisScale NiceScale(double lo, double hi, int intervals, double pad) {
     Widen(lo, hi);
     AxisScale s;
     s.step = NiceStep(hi - lo, intervals);
     // Widening to step multiples can add an interval at each end; take the
     // next step up when that overshoots the wanted count.
     for (int tries = 0; tries < 3; ++tries) {
-        s.min = std::floor(lo / s.step + kEps) * s.step;
-        s.max = std::ceil(hi / s.step - kEps) * s.step;
+        s.min = std::floor((lo - pad * s.step) / s.step + kEps) * s.step;
+        s.max = std::ceil((hi + pad * s.step) / s.step - kEps) * s.step;
         if ((s.max - s.min) / s.step <= intervals + kEps) break;
         s.step = NiceStep(s.step * 1.5 * intervals, intervals);
     }
@@ -74,10 +75,10 @@ AxisScale FixedScale(double lo, double hi, int intervals) {
 }
 
 std::string TickLabel(double value, double step) {
-    if (value == 0.0 || std::abs(value) < step * kEps) return "0";
+    if (std::abs(value) < step * kEps) value = 0.0;
     char buf[64];
     const double magnitude = std::abs(value);
-    if (magnitude >= 1e6 || step < 1e-4) {
+    if (value != 0.0 && (magnitude >= 1e6 || step < 1e-4)) {
         // Enough significant digits to tell neighbouring ticks apart.
         const int digits = std::clamp(
             static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(step) + kEps)) + 1,
@@ -90,6 +91,59 @@ std::string TickLabel(double value, double step) {
                              : std::clamp(static_cast<int>(std::ceil(-std::log10(step) - kEps)), 0, 15);
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     return buf;
+}
+
+void PolylineThinner::Add(double x, double y) {
+    if (out_.empty()) {
+        out_.emplace_back(x, y);
+        lastX_ = x;
+        lastY_ = y;
+        return;
+    }
+    const auto [ax, ay] = out_.back();
+    const double dx = x - ax, dy = y - ay;
+    const double dist = std::hypot(dx, dy);
+    if (!open_) {
+        open_ = true;
+        coned_ = false;
+    }
+    if (dist > tol_) {
+        // The directions from the run's start whose line passes within the
+        // tolerance of this vertex; angles relative to the first far vertex.
+        const double half = std::asin(std::min(1.0, tol_ / dist));
+        if (!coned_) {
+            coned_ = true;
+            lo_ = std::atan2(dy, dx) - half;
+            hi_ = lo_ + 2 * half;
+        } else {
+            double a = std::atan2(dy, dx);
+            const double mid = (lo_ + hi_) / 2;
+            while (a - mid > std::numbers::pi) a -= 2 * std::numbers::pi;
+            while (a - mid < -std::numbers::pi) a += 2 * std::numbers::pi;
+            // A vertex whose direction leaves the cone (the line to it would
+            // miss an earlier vertex), or one that turns back towards the
+            // start, ends the run at the vertex before it.
+            const double back = (x - lastX_) * (lastX_ - ax) + (y - lastY_) * (lastY_ - ay);
+            if (a < lo_ || a > hi_ || back < 0) {
+                out_.emplace_back(lastX_, lastY_);
+                lastX_ = x;
+                lastY_ = y;
+                open_ = false;
+                Add(x, y);
+                return;
+            }
+            lo_ = std::max(lo_, a - half);
+            hi_ = std::min(hi_, a + half);
+        }
+    }
+    lastX_ = x;
+    lastY_ = y;
+}
+
+std::vector<std::pair<double, double>> PolylineThinner::Finish() {
+    if (open_) out_.emplace_back(lastX_, lastY_);
+    open_ = false;
+    return std::move(out_);
 }
 
 }  // namespace vorlant

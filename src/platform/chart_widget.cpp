@@ -32,6 +32,9 @@ const QColor kPalette[] = {
 constexpr double kTickLength = 5.0;
 constexpr double kGap = 4.0;
 constexpr int kIntervals = 6;
+// Automatic ranges keep a tenth of a step between the outermost points and
+// the frame, so no marker sits on it.
+constexpr double kEdgePad = 0.1;
 
 QString NormalisedBreaks(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -255,11 +258,11 @@ AxisScale ChartWidget::xScale() const {
         for (int finer = 0; finer < 3 && s.Ticks().size() < 4; ++finer) s.step = NiceStep(s.step / 2.5, 1);
         return s;
     }
-    return haveData_ ? NiceScale(dataXMin_, dataXMax_, kIntervals) : NiceScale(0, 1, kIntervals);
+    return haveData_ ? NiceScale(dataXMin_, dataXMax_, kIntervals, kEdgePad) : NiceScale(0, 1, kIntervals);
 }
 
 AxisScale ChartWidget::yScale() const {
-    return haveData_ ? NiceScale(dataYMin_, dataYMax_, kIntervals) : NiceScale(0, 1, kIntervals);
+    return haveData_ ? NiceScale(dataYMin_, dataYMax_, kIntervals, kEdgePad) : NiceScale(0, 1, kIntervals);
 }
 
 ChartWidget::Layout ChartWidget::layoutFor(const QRect& target, double k) const {
@@ -438,10 +441,18 @@ void ChartWidget::paintChart(QPainter& p, const QRect& target) const {
             p.save();
             p.setClipRect(l.data, Qt::IntersectClip);
             p.setPen(QPen(color, 2.0 * k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            QPolygonF run;
+            // Only the vertices that bend the line are stroked: a straight
+            // line of a million points is one segment.
+            PolylineThinner run;
             auto flush = [&] {
-                if (run.size() > 1) p.drawPolyline(run);
-                run.clear();
+                const auto kept = run.Finish();
+                if (kept.size() > 1) {
+                    QPolygonF poly;
+                    poly.reserve(static_cast<qsizetype>(kept.size()));
+                    for (const auto& [x, y] : kept) poly << QPointF(x, y);
+                    p.drawPolyline(poly);
+                }
+                run = PolylineThinner();
             };
             for (int r = 0; r < rows_; ++r) {
                 const float* v = table_.data() + static_cast<std::size_t>(r) * columns_ + 2 * (s - 1);
@@ -449,7 +460,7 @@ void ChartWidget::paintChart(QPainter& p, const QRect& target) const {
                     flush();
                     continue;
                 }
-                run << QPointF(xPixel(v[0]), yPixel(v[1]));
+                run.Add(xPixel(v[0]), yPixel(v[1]));
             }
             flush();
             p.restore();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vorlant {
 namespace {
 
@@ -36,6 +38,64 @@ TEST(NiceScale, WidensToStepMultiplesWithAtMostTheWantedIntervals) {
     }
 }
 
+TEST(NiceScale, PadKeepsPointsOffTheFrame) {
+    struct Case { double lo, hi, min, max, step; };
+    const Case cases[] = {
+        {1, 3, 0.5, 3.5, 0.5},   // both ends on a step: one more at each
+        {1.1, 2.9, 1, 3, 0.5},   // far enough inside: unchanged
+        {0, 4, -1, 5, 1},
+        {-2, -1.05, -2.2, -1, 0.2},
+    };
+    for (const auto& c : cases) {
+        const AxisScale s = NiceScale(c.lo, c.hi, 6, 0.1);
+        EXPECT_NEAR(s.min, c.min, 1e-12) << c.lo << ".." << c.hi;
+        EXPECT_NEAR(s.max, c.max, 1e-12) << c.lo << ".." << c.hi;
+        EXPECT_DOUBLE_EQ(s.step, c.step) << c.lo << ".." << c.hi;
+        EXPECT_LE(s.min, c.lo - 0.1 * s.step + 1e-12);
+        EXPECT_GE(s.max, c.hi + 0.1 * s.step - 1e-12);
+    }
+}
+
+TEST(PolylineThinner, KeepsOnlyTheVerticesThatBend) {
+    using Points = std::vector<std::pair<double, double>>;
+    auto thin = [](const Points& in) {
+        PolylineThinner t(0.25);
+        for (const auto& [x, y] : in) t.Add(x, y);
+        return t.Finish();
+    };
+    Points straight;
+    for (int i = 0; i <= 100000; ++i) straight.emplace_back(10 + i * 0.007, 500 - i * 0.0031);
+    EXPECT_EQ(thin(straight), (Points{straight.front(), straight.back()}));
+    // Two straight legs meeting at a corner, and a line that turns back on itself.
+    EXPECT_EQ(thin({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 2}, {5, 1}}), (Points{{0, 0}, {3, 3}, {5, 1}}));
+    EXPECT_EQ(thin({{0, 0}, {5, 0}, {10, 0}, {4, 0}}), (Points{{0, 0}, {10, 0}, {4, 0}}));
+    EXPECT_EQ(thin({{3, 4}}), (Points{{3, 4}}));
+    EXPECT_TRUE(thin({}).empty());
+
+    // A gentle arc of many points: it may not collapse to a chord; every
+    // vertex stays within the tolerance of the kept polyline.
+    Points arc;
+    for (int i = 0; i <= 20000; ++i) {
+        const double a = i * 1e-4;
+        arc.emplace_back(400 * std::cos(a), 400 * std::sin(a));
+    }
+    const Points kept = thin(arc);
+    EXPECT_LT(kept.size(), 200u);
+    EXPECT_GT(kept.size(), 10u);
+    std::size_t seg = 0;
+    for (const auto& [x, y] : arc) {
+        auto distance = [&](std::size_t k) {
+            const auto [ax, ay] = kept[k];
+            const auto [bx, by] = kept[k + 1];
+            const double len = std::hypot(bx - ax, by - ay);
+            return std::abs((bx - ax) * (ay - y) - (ax - x) * (by - ay)) / len;
+        };
+        while (seg + 2 < kept.size() && std::atan2(y, x) > std::atan2(kept[seg + 1].second, kept[seg + 1].first))
+            ++seg;
+        EXPECT_LE(distance(seg), 0.25 + 1e-9) << x << " " << y;
+    }
+}
+
 TEST(FixedScale, KeepsTheEndsAndTicksOnlyInside) {
     const AxisScale s = FixedScale(0.25, 3.3, 6);
     EXPECT_EQ(s.min, 0.25);
@@ -56,7 +116,8 @@ TEST(TickLabel, ShowsTheDecimalsTheStepNeeds) {
     struct Case { double value, step; const char* text; };
     const Case cases[] = {
         {0.4, 0.2, "0.4"},       {2, 2, "2"},           {-0.05, 0.05, "-0.05"},
-        {100, 20, "100"},        {12.5, 0.5, "12.5"},   {1e-17, 0.2, "0"},
+        {100, 20, "100"},        {12.5, 0.5, "12.5"},   {1e-17, 0.2, "0.0"},
+        {0, 0.5, "0.0"},         {-0.0, 0.05, "0.00"},  {0, 20, "0"},
         {1.5e7, 5e6, "1.5E+07"}, {0.00012, 0.00001, "1.2E-04"}, {-0.0005, 0.0005, "-0.0005"},
     };
     for (const auto& c : cases) EXPECT_EQ(TickLabel(c.value, c.step), c.text) << c.value;
