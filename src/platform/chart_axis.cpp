@@ -59,7 +59,11 @@ AxisScale NiceScale(double lo, double hi, int intervals, double pad) {
     // Widening to step multiples can add an interval at each end; take the
     // next step up when that overshoots the wanted count.
     for (int tries = 0; tries < 3; ++tries) {
-        s.min = std::floor((lo - pad * s.step) / s.step + kEps) * s.step;
+        // A positive range is not padded below zero: an axis that starts at
+        // zero reads better than one that starts at a negative tick.
+        double low = lo - pad * s.step;
+        if (lo > 0.0 && low < 0.0) low = 0.0;
+        s.min = std::floor(low / s.step + kEps) * s.step;
         s.max = std::ceil((hi + pad * s.step) / s.step - kEps) * s.step;
         if ((s.max - s.min) / s.step <= intervals + kEps) break;
         s.step = NiceStep(s.step * 1.5 * intervals, intervals);

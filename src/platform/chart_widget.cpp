@@ -285,7 +285,19 @@ ChartWidget::Layout ChartWidget::layoutFor(const QRect& target, double k) const 
                         side, side);
     } else {
         const double unit = std::min(l.target.width(), l.target.height()) / kLayoutExtent;
-        const double side = std::min(plotUnits_.width(), plotUnits_.height()) * unit;
+        // The square gives way to the legend, so its texts stay readable on
+        // a narrow chart.
+        double legend = 0;
+        if (legendVisible_) {
+            for (int s = 1; s <= seriesCount(); ++s) {
+                const Series* style = seriesOrNull(s);
+                const QString t = style && !style->legend.isEmpty() ? style->legend : QStringLiteral("Series %1").arg(s);
+                legend = std::max(legend, fm.horizontalAdvance(t));
+            }
+            if (legend > 0) legend += (2 * 6 + 28 + 2 * kGap + 2) * k;
+        }
+        const double room = l.target.width() - plotUnits_.left() * unit - 16 * k - pad - legend;
+        const double side = std::max(10.0, std::min(std::min(plotUnits_.width(), plotUnits_.height()) * unit, room));
         l.plot = QRectF(l.target.left() + plotUnits_.left() * unit,
                         l.target.top() + plotUnits_.top() * unit, side, side);
     }

@@ -54,6 +54,10 @@ TEST(NiceScale, PadKeepsPointsOffTheFrame) {
         EXPECT_LE(s.min, c.lo - 0.1 * s.step + 1e-12);
         EXPECT_GE(s.max, c.hi + 0.1 * s.step - 1e-12);
     }
+    // Positive data close to zero start the axis at zero, not below it.
+    const AxisScale near0 = NiceScale(20, 2540, 6, 0.1);
+    EXPECT_EQ(near0.min, 0.0);
+    EXPECT_EQ(near0.step, 500.0);
 }
 
 TEST(PolylineThinner, KeepsOnlyTheVerticesThatBend) {

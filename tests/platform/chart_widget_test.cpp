@@ -1,5 +1,6 @@
 #include "platform/chart_widget.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -183,13 +184,22 @@ TEST_F(ChartWidgetTest, PaintsOnlyInsideTheTargetOfAnyDevice) {
 }
 
 TEST_F(ChartWidgetTest, ManualLayoutKeepsASquarePlotAtTheLeft) {
-    for (const QSize size : {QSize(800, 600), QSize(1000, 500), QSize(500, 700)}) {
+    chart.setSeriesLegend(1, "Data");
+    chart.setSeriesLegend(2, "K-T Line");
+    QFont font = chart.font();
+    font.setPixelSize(12);  // the chart's text size on screen
+    const double legend = QFontMetricsF(font).horizontalAdvance("K-T Line");
+    // On a narrow chart the square gives way so that the legend stays readable.
+    for (const auto& [size, full] : {std::pair{QSize(800, 600), true}, std::pair{QSize(1000, 500), true},
+                                     std::pair{QSize(500, 700), false}}) {
         chart.resize(size);
         const QRectF plot = chart.plotRect();
         const double unit = std::min(size.width(), size.height()) / ChartWidget::kLayoutExtent;
         EXPECT_NEAR(plot.left(), 200 * unit, 0.5);
         EXPECT_NEAR(plot.top(), 200 * unit, 0.5);
-        EXPECT_NEAR(plot.width(), 6600 * unit, 0.5);
+        if (full) EXPECT_NEAR(plot.width(), 6600 * unit, 0.5) << size.width();
+        else EXPECT_LT(plot.width(), 6600 * unit) << size.width();
+        EXPECT_GT(size.width() - plot.right(), legend + 40) << size.width();
         EXPECT_NEAR(plot.height(), plot.width(), 0.5);
         EXPECT_TRUE(plot.contains(chart.dataRect())) << size.width();
     }
