@@ -20,6 +20,7 @@
 #include "input/input_file.h"
 #include "input/input_filter.h"
 #include "input/line_validator.h"
+#include "segments/model_report.h"
 
 namespace vorlant {
 namespace {
@@ -107,15 +108,28 @@ Options ParseOptions(const std::vector<std::string>& args) {
 }
 
 // Lines joined by CR LF or by LF CR print as lines.
-void Show(const Message& m) {
+std::string Lines(const Message& m) {
     std::string text;
     for (std::size_t i = 0; i < m.text.size(); ++i) {
         if (m.text[i] == '\r' && i + 1 < m.text.size() && m.text[i + 1] == '\n') continue;
         if (m.text[i] == '\r' && i > 0 && m.text[i - 1] == '\n') continue;
         text += m.text[i];
     }
-    std::cerr << text << '\n';
+    return text;
 }
+
+// While a run's sections are held its messages wait as well, so that a
+// "saved" note never stands before a failure to write the sections.
+std::vector<std::string>* g_waiting = nullptr;
+
+void Print(const std::string& text) {
+    if (g_waiting)
+        g_waiting->push_back(text);
+    else
+        std::cerr << text << '\n';
+}
+
+void Show(const Message& m) { Print(Lines(m)); }
 
 // The user's decimal separator, read without touching the C library's locale:
 // the number texts are built with the "C" notation and then given it.
@@ -132,7 +146,7 @@ std::string Absolute(const std::string& path) {
 }
 
 // A line of the tool's own after a window message, with the precise cause.
-void Detail(const std::string& text) { std::cerr << "vorlant-batch: " << text << '\n'; }
+void Detail(const std::string& text) { Print("vorlant-batch: " + text); }
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 std::string Reason(std::error_code error) { return error.message(); }
@@ -314,21 +328,34 @@ int Run(const Options& o) {
     };
     // The whole run goes into the results file in one append, or nothing does.
     HoldSections(state.OutputFileName);
+    std::vector<std::string> waiting;
+    auto release = [&](bool written) {
+        g_waiting = nullptr;
+        const std::string saved[] = {Lines(OneLineSavedMessage(state.OutputFileName)),
+                                     Lines(ModelOutputSavedMessage(state.OutputFileName))};
+        for (const std::string& text : waiting)
+            if (written || (text != saved[0] && text != saved[1])) std::cerr << text << '\n';
+    };
+    g_waiting = &waiting;
     std::optional<JsonReport> json;
     int status = 0;
     try {
         status = Analyse(o, state, json);
     } catch (...) {
+        release(false);
         DiscardHeldSections();
         dropCreated();
         throw;
     }
     if (status == 2) {
+        release(false);
         DiscardHeldSections();
         dropCreated();
         return status;
     }
-    if (!CommitHeldSections(&error)) {
+    const bool written = CommitHeldSections(&error);
+    release(written);
+    if (!written) {
         Show(ResultsWriteFailedMessage(state.OutputFileName));
         Detail("cannot write " + state.OutputFileName + ": " + Reason(error));
         dropCreated();

@@ -216,6 +216,7 @@ TEST(BatchTool, ARunThatDoesNotFitWritesNothing) {
                                 "vorlant-batch: cannot write " + dir.file("out.txt") + ": File too large\n"),
               std::string::npos)
         << r.stderrText;
+    EXPECT_EQ(r.stderrText.find("Information saved to:"), std::string::npos) << r.stderrText;
     EXPECT_EQ(ReadFile(dir.file("in.txt")), content);
     EXPECT_FALSE(std::filesystem::exists(dir.file("QobrErrFile0.txt")));
 }
