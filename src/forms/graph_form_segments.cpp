@@ -134,7 +134,7 @@ void VorlantForm2::cmdMultiSegModel_Click() {
     WaitCursor wait;
     QProgressBar* bar = FrmTbModel_->progressBar();
     bar->setValue(0);
-    bar->show();
+    FrmTbModel_->ShowProgress(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const ProgressFn progress = [bar](double fraction) {
         const int value = static_cast<int>(std::lround(fraction * bar->maximum()));
@@ -143,7 +143,7 @@ void VorlantForm2::cmdMultiSegModel_Click() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     const MultiSegmentOutcome outcome = FitMultiSegmentModel(state_, graph_, progress);
-    bar->hide();
+    FrmTbModel_->ShowProgress(false);
     wait.release();
     for (const Message& m : outcome.warnings) dialogs_.MessageBox(m);
     for (const Message& m : outcome.smearingErrors) dialogs_.MessageBox(m);

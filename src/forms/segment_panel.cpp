@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QProgressBar>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "forms/form_util.h"
@@ -44,16 +45,22 @@ SegmentPanel::SegmentPanel(QWidget* parent)
                                    "Generate Multisegment Model");
     for (auto* b : {cmdUseEvenInterval_, cmdSelectBreaks_, CmdEnterBreakPoints_, cmdMultiSegModel_}) {
         b->setMinimumHeight(30);
-        body()->addWidget(b);
+        if (b != cmdMultiSegModel_) body()->addWidget(b);
     }
     cmdUseEvenInterval_->setEnabled(false);
-    pbrModel_ = new QProgressBar(this);
+    // While the model is fitted its progress bar stands in the place of the
+    // command, so the panel keeps its size and nothing below it moves.
+    generateSlot_ = new QStackedWidget(this);
+    generateSlot_->setObjectName("GenerateSlot");
+    pbrModel_ = new QProgressBar(generateSlot_);
     pbrModel_->setObjectName("pbrModel");
     pbrModel_->setToolTip("Progress bar will pause during execution.");
     pbrModel_->setRange(0, 1000);
     pbrModel_->setTextVisible(false);
-    pbrModel_->hide();
-    body()->addWidget(pbrModel_);
+    generateSlot_->addWidget(cmdMultiSegModel_);
+    generateSlot_->addWidget(pbrModel_);
+    generateSlot_->setFixedHeight(cmdMultiSegModel_->sizeHint().expandedTo(QSize(0, 30)).height());
+    body()->addWidget(generateSlot_);
     connect(cmdUseEvenInterval_, &QPushButton::clicked, this, &SegmentPanel::useEvenIntervalClicked);
     connect(cmdSelectBreaks_, &QPushButton::clicked, this, &SegmentPanel::selectBreaksClicked);
     connect(CmdEnterBreakPoints_, &QPushButton::clicked, this, &SegmentPanel::enterBreakPointsClicked);
@@ -65,6 +72,10 @@ void SegmentPanel::EnableSegmentOptions(std::int32_t numPoints) {
     for (int i = 1; i <= 4; ++i)
         if (SegmentCountOffered(numPoints, static_cast<std::int16_t>(i + 1)))
             optLineSeg_[static_cast<std::size_t>(i)]->setEnabled(true);
+}
+
+void SegmentPanel::ShowProgress(bool shown) {
+    generateSlot_->setCurrentWidget(shown ? static_cast<QWidget*>(pbrModel_) : cmdMultiSegModel_);
 }
 
 void SegmentPanel::SetCommands(bool evenInterval, bool selectBreaks, bool enterBreaks, bool generate) {

@@ -11,6 +11,7 @@
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 
 namespace vorlant {
 
@@ -24,8 +25,9 @@ public:
     QPushButton* cmdSelectBreaks() const { return cmdSelectBreaks_; }
     QPushButton* CmdEnterBreakPoints() const { return CmdEnterBreakPoints_; }
     QPushButton* cmdMultiSegModel() const { return cmdMultiSegModel_; }
-    // Shown only while the model is fitted.
+    // Shown, in the place of cmdMultiSegModel, only while the model is fitted.
     QProgressBar* progressBar() const { return pbrModel_; }
+    void ShowProgress(bool shown);
 
     // Options 1..4 (two to five segments) as the number of points allows.
     void EnableSegmentOptions(std::int32_t numPoints);
@@ -47,6 +49,7 @@ private:
     QPushButton* CmdEnterBreakPoints_;
     QPushButton* cmdMultiSegModel_;
     QProgressBar* pbrModel_;
+    QStackedWidget* generateSlot_;
 };
 
 }  // namespace vorlant

@@ -15,6 +15,7 @@
 
 #include "form_driver.h"
 #include "forms/model_output_form.h"
+#include "forms/segment_panel.h"
 #include "graph/chart_views.h"
 #include "platform/chart_widget.h"
 
@@ -343,6 +344,15 @@ TEST(SegmentPanel, GenerateDrawsEverySegmentAndOpensTheReport) {
     p.g().cmdUseEvenInterval_Click();
     auto* bar = p.d.find<QProgressBar>("pbrModel");
     QSignalSpy moves(bar, &QProgressBar::valueChanged);
+    // The bar takes the command's place: the panels below stay put.
+    QWidget* panel = p.d.find<QWidget>("FrameOneLine");
+    const QRect panelAt = panel->geometry();
+    p.d.graph->findChild<SegmentPanel*>("FrmTbModel")->ShowProgress(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(p.button("cmdMultiSegModel")->isVisible());
+    EXPECT_EQ(panel->geometry(), panelAt);
+    p.d.graph->findChild<SegmentPanel*>("FrmTbModel")->ShowProgress(false);
     p.g().cmdMultiSegModel_Click();
     EXPECT_TRUE(p.d.graphDialogs.calls.empty());
     EXPECT_FALSE(bar->isVisible());  // shown only while fitting
