@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -586,6 +587,15 @@ QImage ChartWidget::toImage(const QSize& size) const {
 void ChartWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     paintChart(p, rect());
+    // The click index of what is now on the screen, built once the paint is
+    // through, so that even the first click answers at once.
+    if (!hits_ && !indexQueued_) {
+        indexQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            indexQueued_ = false;
+            hitIndex();
+        });
+    }
 }
 
 void ChartWidget::resizeEvent(QResizeEvent* event) {

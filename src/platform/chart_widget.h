@@ -137,6 +137,7 @@ private:
     LabelOrientation xLabels_ = LabelOrientation::Horizontal;
 
     mutable std::unique_ptr<HitIndex> hits_;
+    bool indexQueued_ = false;
 };
 
 }  // namespace vorlant
