@@ -84,13 +84,14 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
         }
         s.NumPairs = n * (n - 1) / 2;
         const auto un = static_cast<std::size_t>(n);
-        for (auto* v : {&s.XYData.X, &s.XYData.Y, &s.WorkXY.X, &s.WorkXY.Y, &s.YData, &s.WorkYData})
-            ReserveHuge(*v, un);
+        for (auto* v : {&s.XYData.X, &s.XYData.Y, &s.YData}) ReserveHuge(*v, un);
         ReserveHuge(s.MetaData, un);
         s.XYData.resize(un);
-        s.WorkXY.resize(un);
         s.YData.assign(un, 0.0f);
-        s.WorkYData.assign(un, 0.0f);
+        // The working copies are made after the fit, which then has their
+        // room to itself.
+        s.WorkXY = PointTable{};
+        s.WorkYData = std::vector<float>();
         // Without a third column every text is empty: it is filled after the
         // sort, which then moves X and Y alone.
         const bool hasMeta = c.NumColumns >= 3;
@@ -105,8 +106,6 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
         QuickSortByX(s.XYData, s.MetaData, 1, n);
         if (!hasMeta) s.MetaData.assign(un, std::string());
         SortValues(s.YData);
-        s.WorkYData = s.YData;
-        s.WorkXY = s.XYData;
         s.TieCount[0] = 0;
         for (std::size_t j = 1; j < un; ++j)
             if (s.XYData.X[j] == s.XYData.X[j - 1]) ++s.TieCount[0];
@@ -130,6 +129,9 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
             out.result = ProcessResult::Failure;
             return out;
         }
+        for (auto* v : {&s.WorkXY.X, &s.WorkXY.Y, &s.WorkYData}) ReserveHuge(*v, un);
+        s.WorkXY = s.XYData;
+        s.WorkYData = s.YData;
         s.MedianSlope = s.WorkSlope = fit.median;
         s.UpperRank = ranks.upperRank;
         s.LowerRank = ranks.lowerRank;

@@ -203,7 +203,7 @@ struct SlopeSelector::Impl {
     std::size_t n = 0;
     std::vector<Point, NoFill<Point>> pts;  // points in (x, y) order
     Perm orig;                         // row of each point in the input
-    Perm group;                        // index of each point's equal-X group
+    Perm group;                        // index of each point's equal-X group, made when needed
     std::int64_t total = 0;
     std::int64_t ties = 0;
     std::int64_t real = 0;
@@ -256,8 +256,6 @@ struct SlopeSelector::Impl {
             return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
         });
         pts.resize(n);
-        group.resize(n);
-        std::uint32_t g = 0;
         std::int64_t run = 0;
         for (std::size_t k = 0; k < n; ++k) {
             pts[k].x = x[order[k]];
@@ -265,10 +263,8 @@ struct SlopeSelector::Impl {
             if (k > 0 && pts[k].x != pts[k - 1].x) {
                 ties += run * (run - 1) / 2;
                 run = 0;
-                ++g;
             }
             ++run;
-            group[k] = g;
         }
         ties += run * (run - 1) / 2;
         orig = std::move(order);
@@ -819,6 +815,11 @@ struct SlopeSelector::Impl {
     std::int64_t NegativeZeros() {
         std::lock_guard<std::mutex> lock(zeroMutex);
         if (negZeros >= 0) return negZeros;
+        group.resize(n);
+        for (std::size_t k = 0, g = 0; k < n; ++k) {
+            if (k > 0 && pts[k].x != pts[k - 1].x) ++g;
+            group[k] = static_cast<std::uint32_t>(g);
+        }
         const Perm id = Identity();
         // Negative quotients too small for a float: below 0 less below float 0.
         NullVisitor nv;
