@@ -287,7 +287,8 @@ ChartWidget::Layout ChartWidget::layoutFor(const QRect& target, double k) const 
     } else {
         const double unit = std::min(l.target.width(), l.target.height()) / kLayoutExtent;
         // The square gives way to the legend, so its texts stay readable on
-        // a narrow chart.
+        // a narrow chart; on a wide one the plot widens (up to half again its
+        // height) instead of leaving the room empty.
         double legend = 0;
         if (legendVisible_) {
             for (int s = 1; s <= seriesCount(); ++s) {
@@ -299,8 +300,9 @@ ChartWidget::Layout ChartWidget::layoutFor(const QRect& target, double k) const 
         }
         const double room = l.target.width() - plotUnits_.left() * unit - 16 * k - pad - legend;
         const double side = std::max(10.0, std::min(std::min(plotUnits_.width(), plotUnits_.height()) * unit, room));
+        const double width = std::max(side, std::min(room, 1.5 * side));
         l.plot = QRectF(l.target.left() + plotUnits_.left() * unit,
-                        l.target.top() + plotUnits_.top() * unit, side, side);
+                        l.target.top() + plotUnits_.top() * unit, width, side);
     }
     l.side = QRectF(QPointF(l.plot.right() + 16 * k, l.plot.top()),
                     QPointF(std::max(l.plot.right() + 16 * k, l.target.right() - pad), l.plot.bottom()));

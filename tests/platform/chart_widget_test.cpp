@@ -183,13 +183,14 @@ TEST_F(ChartWidgetTest, PaintsOnlyInsideTheTargetOfAnyDevice) {
     EXPECT_GT(dataPixels, 6 * 20);  // six markers of about 7 px across
 }
 
-TEST_F(ChartWidgetTest, ManualLayoutKeepsASquarePlotAtTheLeft) {
+TEST_F(ChartWidgetTest, ManualLayoutPlacesThePlotAtTheLeftAndUsesTheRoom) {
     chart.setSeriesLegend(1, "Data");
     chart.setSeriesLegend(2, "K-T Line");
     QFont font = chart.font();
     font.setPixelSize(12);  // the chart's text size on screen
     const double legend = QFontMetricsF(font).horizontalAdvance("K-T Line");
-    // On a narrow chart the square gives way so that the legend stays readable.
+    // On a narrow chart the square gives way so that the legend stays
+    // readable; on a wide one the plot widens, up to half again its height.
     for (const auto& [size, full] : {std::pair{QSize(800, 600), true}, std::pair{QSize(1000, 500), true},
                                      std::pair{QSize(500, 700), false}}) {
         chart.resize(size);
@@ -197,10 +198,14 @@ TEST_F(ChartWidgetTest, ManualLayoutKeepsASquarePlotAtTheLeft) {
         const double unit = std::min(size.width(), size.height()) / ChartWidget::kLayoutExtent;
         EXPECT_NEAR(plot.left(), 200 * unit, 0.5);
         EXPECT_NEAR(plot.top(), 200 * unit, 0.5);
-        if (full) EXPECT_NEAR(plot.width(), 6600 * unit, 0.5) << size.width();
-        else EXPECT_LT(plot.width(), 6600 * unit) << size.width();
+        if (full) EXPECT_NEAR(plot.height(), 6600 * unit, 0.5) << size.width();
+        else EXPECT_LT(plot.height(), 6600 * unit) << size.width();
         EXPECT_GT(size.width() - plot.right(), legend + 40) << size.width();
-        EXPECT_NEAR(plot.height(), plot.width(), 0.5);
+        EXPECT_GE(plot.width(), plot.height() - 0.5);
+        EXPECT_LE(plot.width(), 1.5 * plot.height() + 0.5);
+        // No empty room beside the legend unless the plot is as wide as it gets.
+        EXPECT_TRUE(size.width() - plot.right() <= legend + 80 || plot.width() >= 1.5 * plot.height() - 0.5)
+            << size.width();
         EXPECT_TRUE(plot.contains(chart.dataRect())) << size.width();
     }
 }
