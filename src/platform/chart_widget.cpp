@@ -298,6 +298,13 @@ ChartWidget::Layout ChartWidget::layoutFor(const QRect& target, double k) const 
             }
             if (legend > 0) legend += (2 * 6 + 28 + 2 * kGap + 2) * k;
         }
+        // The captions above and below the legend share its column: kept on
+        // one line unless that would take more than a third of the chart.
+        double caption = 0;
+        for (const QString& c : {topCaption_, bottomCaption_})
+            for (const QString& line : c.split(QLatin1Char('\n')))
+                caption = std::max(caption, std::ceil(fm.horizontalAdvance(line)) + 2 * k);
+        legend = std::max(legend, std::min(caption, l.target.width() / 3));
         const double room = l.target.width() - plotUnits_.left() * unit - 16 * k - pad - legend;
         const double side = std::max(10.0, std::min(std::min(plotUnits_.width(), plotUnits_.height()) * unit, room));
         const double width = std::max(side, std::min(room, 1.5 * side));

@@ -210,6 +210,21 @@ TEST_F(ChartWidgetTest, ManualLayoutPlacesThePlotAtTheLeftAndUsesTheRoom) {
     }
 }
 
+TEST_F(ChartWidgetTest, CaptionsBesideThePlotStayOnOneLine) {
+    chart.setSeriesLegend(1, "Data");
+    chart.setCaptions("Residuals vs Yp", "Log10(X) & Log10(Y)");
+    QFont font = chart.font();
+    font.setPixelSize(12);
+    const double caption = QFontMetricsF(font).horizontalAdvance("Log10(X) & Log10(Y)");
+    for (const QSize size : {QSize(660, 560), QSize(800, 600), QSize(500, 700)}) {
+        chart.resize(size);
+        const QRectF plot = chart.plotRect();
+        // column beside the plot: 16 px gap, 8 px margin
+        EXPECT_GE(size.width() - plot.right() - 16 - 8, caption) << size.width();
+        EXPECT_GE(plot.width(), 0.5 * size.width()) << size.width();
+    }
+}
+
 TEST_F(ChartWidgetTest, UprightTickLabelsTakeMoreRoomBelowTheAxis) {
     chart.setAxisTitles("Discharge", "Concentration");
     chart.setXAxisRange(100000, 700000);
