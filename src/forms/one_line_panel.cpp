@@ -1,5 +1,6 @@
 #include "forms/one_line_panel.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,16 +75,27 @@ OneLinePanel::OneLinePanel(QWidget* parent) : QGroupBox("One-Line Model", parent
     }
 }
 
+void OneLinePanel::showFigure(std::size_t i, const std::string& text) {
+    QLineEdit* box = Text_[i];
+    const QString t = QString::fromStdString(text);
+    box->setText(t);
+    box->setCursorPosition(0);
+    if (i == 6 || font().pointSizeF() <= 0) return;
+    // A figure wider than its box (a PRESS in the billions) is shown in a
+    // smaller type rather than cut off.
+    QFont f = font();
+    const int room = box->minimumWidth() - 10;  // frame and text margins
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(t) > room) f.setPointSizeF(f.pointSizeF() - 0.5);
+    box->setFont(f);
+}
+
 void OneLinePanel::setTexts(const std::array<std::string, 13>& texts) {
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        Text_[i]->setText(QString::fromStdString(texts[i]));
-        Text_[i]->setCursorPosition(0);
-    }
+    for (std::size_t i = 0; i < texts.size(); ++i) showFigure(i, texts[i]);
 }
 
 void OneLinePanel::setKendallTau(const std::string& tau, const std::string& p) {
-    Text_[13]->setText(QString::fromStdString(tau));
-    Text_[14]->setText(QString::fromStdString(p));
+    showFigure(13, tau);
+    showFigure(14, p);
 }
 
 }  // namespace vorlant

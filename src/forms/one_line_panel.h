@@ -22,6 +22,7 @@ public:
     QLineEdit* box(int number) const { return Text_[static_cast<std::size_t>(number - 1)]; }
 
 private:
+    void showFigure(std::size_t i, const std::string& text);
     std::array<QLineEdit*, 15> Text_{};
 };
 

@@ -214,6 +214,26 @@ TEST_F(GraphFixture, KendallBoxesFitTheirTexts) {
     EXPECT_LE(panel->box(15)->geometry().right(), panel->contentsRect().right());
 }
 
+// A figure longer than the box was made for (a PRESS in the billions after a
+// transform) is still shown whole.
+TEST_F(GraphFixture, FigureBoxesShowLongValuesWhole) {
+    g().resize(1240, 760);
+    QApplication::processEvents();
+    auto* panel = d.find<OneLinePanel>("FrameOneLine");
+    for (const char* value : {"259284336640.000", "-1.234568E+07", "12345678901234.000", "7"}) {
+        std::array<std::string, 13> texts;
+        texts.fill(value);
+        panel->setTexts(texts);
+        for (int i : {1, 2, 5, 8, 13}) {
+            QLineEdit* box = panel->box(i);
+            EXPECT_EQ(box->text().toStdString(), value);
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width() - 10) << i << " " << value;
+        }
+    }
+    // Short figures keep the panel's type.
+    EXPECT_EQ(panel->box(13)->font().pointSizeF(), panel->font().pointSizeF());
+}
+
 // Kendall's tau and p of the working data follow every re-fit: an increasing
 // transform keeps tau, a reciprocal flips its sign, p stays.
 TEST(GraphKendallTau, PanelFollowsTheTransforms) {
