@@ -86,6 +86,10 @@ void VorlantForm2::BuildControls() {
                                 "Save the 1-line model to the output file");
     CmdPrintForm_ = MakeButton(this, "CmdPrintForm", "Print Form", "Print form to printer");
     CmdCloseMe_ = MakeButton(this, "CmdCloseMe", "Exit Program", "Close form; exit Vorlant");
+    // Hidden while a transform runs; its room is kept so the chart stays put.
+    QSizePolicy keep = cmdPrintModel_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    cmdPrintModel_->setSizePolicy(keep);
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(4);
     for (auto* b : {cmdPrintModel_, CmdPrintForm_, CmdCloseMe_}) {

@@ -181,9 +181,15 @@ TEST_F(TransformFixture, BothLogarithmsRefitAndRedraw) {
     auto* bar = d.find<QProgressBar>("pbrtransform");
     QSignalSpy moves(bar, &QProgressBar::valueChanged);
     bool busyShown = false;
+    // Nothing moves while the save button is hidden: the chart keeps its place.
+    auto chartPlace = [&] { return QRect(g().chart()->mapTo(&g(), QPoint()), g().chart()->size()); };
+    QApplication::processEvents();
+    const QRect before = chartPlace();
+    QRect busy;
     QObject::connect(bar, &QProgressBar::valueChanged, bar, [&] {
         busyShown = bar->isVisible() && !d.find<QWidget>("cmdPrintModel")->isVisible() &&
                     d.find<QPushButton>("cmdTransform")->text() == "Transforming Data";
+        busy = chartPlace();
     });
     x(6)->click();
     y(6)->click();
@@ -206,6 +212,7 @@ TEST_F(TransformFixture, BothLogarithmsRefitAndRedraw) {
     for (int i = 1; i < moves.count(); ++i) EXPECT_GT(moves[i][0].toInt(), moves[i - 1][0].toInt());
     EXPECT_EQ(moves.back()[0].toInt(), 1000);
     EXPECT_TRUE(busyShown);
+    EXPECT_EQ(busy, before);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(d.find<QPushButton>("cmdTransform")->text().toStdString(), "Transform Data");
     // The data view, redrawn on the first tab, in transformed units.
