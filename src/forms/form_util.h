@@ -53,6 +53,18 @@ private:
     bool active_ = true;
 };
 
+// Set for the length of a command, cleared however it ends.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
 // The user's decimal separator for number texts on screen and in files.
 inline char LocaleDecimalSeparator() {
     const QString point = QLocale().decimalPoint();

@@ -1,5 +1,6 @@
 #include "forms/graph_form.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <algorithm>
 #include <QHBoxLayout>
@@ -236,7 +237,25 @@ void VorlantForm2::cmdPrintModel_Click() {
     CmdPrintForm_->setFocus();
 }
 
+void VorlantForm2::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// The report window is refused a close the same way.
+bool VorlantForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (busy_ && event->type() == QEvent::Close && watched == VorlantForm3_.get()) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void VorlantForm2::CmdCloseMe_Click() {
+    if (busy_) return;
     if (dialogs_.MessageBox(ExitQuestion()) != MessageAnswer::Yes) return;
     if (TidyErrorFile(state_.ErrFileName) == ErrorFileAtExit::Report)
         dialogs_.MessageBox(ErrorFileReport(state_.ErrFileName, MessageIcon::None));

@@ -88,6 +88,12 @@ public:
     const GraphFormState& graphState() const { return graph_; }
     ChartWidget* chart() const { return MSChart1_; }
 
+protected:
+    // No close while a command lets events through for its progress bar: the
+    // request is refused, the command ends as usual.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void BuildControls();
     void DrawView();
@@ -119,6 +125,7 @@ private:
     XRangePanel* xRange_;
     PointSizeFrame* Frame3_;
     bool settingSlider_ = false;  // a slider set by the program runs no check
+    bool busy_ = false;           // a transform or a fit is under way
 };
 
 }  // namespace vorlant

@@ -125,9 +125,11 @@ void VorlantForm2::CmdEnterBreakPoints_Click() {
 }
 
 void VorlantForm2::cmdMultiSegModel_Click() {
+    if (busy_) return;
     // The report of an earlier fit goes without its save question.
     if (VorlantForm3_) VorlantForm3_->close();
     VorlantForm3_.reset();
+    BusyFlag busy(busy_);
     cmdPrintModel_->setEnabled(false);
 
     // Busy until the fit ends: the bar repaints, no click or key is handled.
@@ -156,6 +158,7 @@ void VorlantForm2::cmdMultiSegModel_Click() {
     RedrawDataView();
     FrmTbPlot_->option(kViewData)->setFocus();
     VorlantForm3_ = std::make_unique<VorlantForm3>(state_, dialogs_, this);
+    VorlantForm3_->installEventFilter(this);
     VorlantForm3_->Form_Load();
     VorlantForm3_->show();
 }

@@ -42,6 +42,9 @@ void VorlantForm2::optYTrans_Click(std::int16_t index) {
 }
 
 void VorlantForm2::cmdTransform_Click() {
+    // A deferred call reaching here mid-command must not start a second one.
+    if (busy_) return;
+    BusyFlag busy(busy_);
     if (graph_.NumSegments > 1) {
         if (dialogs_.MessageBox(OneLineQuestion()) != MessageAnswer::Ok) return;
         optLineSeg_Click(0);
@@ -87,7 +90,10 @@ void VorlantForm2::cmdTransform_Click() {
         optYTrans_Click(graph_.YTransApplied);
         return;
     }
-    if (outcome.smearingError) dialogs_.MessageBox(*outcome.smearingError);
+    if (outcome.smearingError) {
+        wait.release();
+        dialogs_.MessageBox(*outcome.smearingError);
+    }
     RefreshOneLinePanel(TransformedPanelTexts(state_, graph_, state_.DecimalSeparator));
     cmdPrintModel_->setEnabled(true);
 
