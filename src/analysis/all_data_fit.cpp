@@ -12,6 +12,7 @@
 #include "analysis/residual_stats.h"
 #include "analysis/value_sort.h"
 #include "input/line_validator.h"
+#include "input/parsed_points.h"
 #include "input/text_file.h"
 #include "input/text_number.h"
 
@@ -25,7 +26,9 @@ void UpdateSign(std::int16_t& sign, float v) {
         sign = 0;
 }
 
-// Reads every data line into the state; false on anything unexpected.
+// Reads every data line into the state; false on anything unexpected. The
+// numbers the filter converted from the same unchanged text are taken as
+// they are; otherwise each line is converted here.
 bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
     LineReader reader;
     if (!reader.Open(s.InputFileName)) {
@@ -34,10 +37,29 @@ bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
     }
     // The last stage to read the file: its text need not stay for another.
     LineReader::ForgetKeptText();
+    const auto n = static_cast<std::size_t>(s.NumPoints);
+    ParsedPoints points;
+    const bool parsed = TakeParsedPoints(reader, c.XColumn, c.YColumn, c.firstLineIsHeader, points) &&
+                        points.X.size() == n;
+    if (parsed) {
+        s.XYData.X = std::move(points.X);
+        s.XYData.Y = std::move(points.Y);
+        ReserveHuge(s.YData, n);
+        s.YData.assign(s.XYData.Y.begin(), s.XYData.Y.end());
+        for (std::size_t i = 0; i < n; ++i) {
+            UpdateSign(s.XSign, s.XYData.X[i]);
+            UpdateSign(s.YSign, s.XYData.Y[i]);
+        }
+    } else {
+        for (auto* v : {&s.XYData.X, &s.XYData.Y, &s.YData}) ReserveHuge(*v, n);
+        s.XYData.resize(n);
+        s.YData.assign(n, 0.0f);
+    }
+    const int metaColumn = c.NumColumns < 3 ? 0 : 6 - c.XColumn - c.YColumn;
+    // With the numbers at hand, the lines are walked only for the third column.
+    if (parsed && !metaColumn) return true;
     std::string_view line;
     if (c.firstLineIsHeader) reader.Next(line);
-    const auto n = static_cast<std::size_t>(s.NumPoints);
-    const int metaColumn = c.NumColumns < 3 ? 0 : 6 - c.XColumn - c.YColumn;
     const int needed = std::max({c.XColumn, c.YColumn, metaColumn});
     std::size_t i = 0;
     while (reader.Next(line)) {
@@ -52,16 +74,18 @@ bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
             start = tab + 1;
         }
         if (count < needed) return false;
-        float x = 0.0f;
-        float y = 0.0f;
-        if (!ParseNumber(fields[c.XColumn - 1], x) || !ParseNumber(fields[c.YColumn - 1], y))
-            return false;
-        s.XYData.X[i] = x;
-        s.XYData.Y[i] = y;
-        s.YData[i] = y;
+        if (!parsed) {
+            float x = 0.0f;
+            float y = 0.0f;
+            if (!ParseNumber(fields[c.XColumn - 1], x) || !ParseNumber(fields[c.YColumn - 1], y))
+                return false;
+            s.XYData.X[i] = x;
+            s.XYData.Y[i] = y;
+            s.YData[i] = y;
+            UpdateSign(s.XSign, x);
+            UpdateSign(s.YSign, y);
+        }
         if (metaColumn) s.MetaData[i] = fields[metaColumn - 1];
-        UpdateSign(s.XSign, x);
-        UpdateSign(s.YSign, y);
         ++i;
     }
     // Fewer lines than counted would leave points at zero: the file changed.
@@ -84,10 +108,7 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
         }
         s.NumPairs = n * (n - 1) / 2;
         const auto un = static_cast<std::size_t>(n);
-        for (auto* v : {&s.XYData.X, &s.XYData.Y, &s.YData}) ReserveHuge(*v, un);
         ReserveHuge(s.MetaData, un);
-        s.XYData.resize(un);
-        s.YData.assign(un, 0.0f);
         // The working copies are made after the fit, which then has their
         // room to itself.
         s.WorkXY = PointTable{};

@@ -1,7 +1,11 @@
 #include "input/input_filter.h"
 
 #include "analysis/results_file.h"
+#include <algorithm>
+
+#include "analysis/huge_pages.h"
 #include "input/line_validator.h"
+#include "input/parsed_points.h"
 #include "input/text_file.h"
 
 namespace vorlant {
@@ -33,6 +37,15 @@ public:
             out.readError = reader.Error();
             return out;
         }
+        // The numbers are kept for the loader only where it can find the
+        // same text again.
+        ForgetParsedPoints();
+        keep_ = reader.TextIsKept();
+        if (keep_) {
+            const auto lines = static_cast<std::size_t>(std::count(reader.Text().begin(), reader.Text().end(), '\n')) + 1;
+            ReserveHuge(points_.X, lines);
+            ReserveHuge(points_.Y, lines);
+        }
         state_.NumPoints = 0;
         lineNumber_ = 1;
         std::string_view line;
@@ -55,7 +68,16 @@ public:
                 return Failed();
         }
         out.problemCount = problems_;
-        if (problems_ == 0) return out;
+        if (problems_ == 0) {
+            if (keep_ && points_.X.size() == static_cast<std::size_t>(state_.NumPoints)) {
+                points_.XColumn = choices_.XColumn;
+                points_.YColumn = choices_.YColumn;
+                points_.firstLineIsHeader = choices_.firstLineIsHeader;
+                points_.text = reader.Buffer();
+                KeepParsedPoints(std::move(points_));
+            }
+            return out;
+        }
         if (!Report("There were: " + std::to_string(problems_) + " problems in the input file: " +
                     OneLine(state_.InputFileName)))
             return Failed();
@@ -112,6 +134,14 @@ private:
             if (used && status[col - 1] != kFieldNumeric)
                 ok = ok && Problem(std::string(" ") + names[col - 1] + " Column is nonnumeric data");
         }
+        if (keep_ && problems_ == 0) {
+            points_.X.push_back(c.value[choices_.XColumn - 1]);
+            points_.Y.push_back(c.value[choices_.YColumn - 1]);
+        } else if (keep_) {
+            // No load follows a file with problems.
+            keep_ = false;
+            points_ = ParsedPoints{};
+        }
         return ok;
     }
 
@@ -132,6 +162,8 @@ private:
     bool reportFailed_ = false;
     bool lineTooLong_ = false;
     int writeError_ = 0;
+    bool keep_ = false;
+    ParsedPoints points_;
 };
 
 }  // namespace

@@ -4,10 +4,14 @@
 
 namespace vorlant {
 
-FieldStatus ClassifyField(std::string_view text) {
+FieldStatus ClassifyField(std::string_view text, float& value) {
     if (text.empty()) return kFieldEmpty;
-    float value = 0.0f;
     return ParseNumber(text, value) ? kFieldNumeric : kFieldNonNumeric;
+}
+
+FieldStatus ClassifyField(std::string_view text) {
+    float value = 0.0f;
+    return ClassifyField(text, value);
 }
 
 std::vector<std::string> SplitFields(std::string_view line) {
@@ -48,9 +52,9 @@ bool ValidateLine(std::string_view line, LineCheck& check) {
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
-    check.field1 = ClassifyField(fields[0]);
-    check.field2 = ClassifyField(fields[1]);
-    if (count >= 3) check.field3 = ClassifyField(fields[2]);
+    check.field1 = ClassifyField(fields[0], check.value[0]);
+    check.field2 = ClassifyField(fields[1], check.value[1]);
+    if (count >= 3) check.field3 = ClassifyField(fields[2], check.value[2]);
     return true;
 }
 

@@ -17,6 +17,7 @@ struct LineCheck {
     std::int16_t field2 = kFieldNumeric;
     std::int16_t field3 = kFieldNumeric;
     std::int16_t lineStatus = kLineOk;
+    float value[3] = {};  // the numbers of the numeric fields among the first three
 };
 
 // Lines longer than this do not fit the line counter; ValidateLine reports
@@ -24,6 +25,7 @@ struct LineCheck {
 inline constexpr std::size_t kMaxLineLength = 32767;
 
 FieldStatus ClassifyField(std::string_view text);
+FieldStatus ClassifyField(std::string_view text, float& value);
 
 // Returns false for a line longer than kMaxLineLength (check left reset).
 bool ValidateLine(std::string_view line, LineCheck& check);

@@ -75,6 +75,11 @@ void LineReader::ForgetKeptText() {
     kept = KeptText{};
 }
 
+bool LineReader::TextIsKept() const {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    return data_ && kept.data == data_;
+}
+
 bool LineReader::Open(const std::string& path) {
     data_.reset();
     size_ = pos_ = 0;

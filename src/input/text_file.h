@@ -28,6 +28,11 @@ public:
     // The whole text that Open read.
     std::string_view Text() const { return {data_.get(), size_}; }
     std::error_code Error() const { return error_; }
+    // The buffer behind Text(); the same object for every Open that found
+    // the file unchanged and took the kept text.
+    std::weak_ptr<const char[]> Buffer() const { return data_; }
+    // True when the text read stays kept for the next Open.
+    bool TextIsKept() const;
 
     // The text of the last file read stays in memory for the next Open of
     // the same, unchanged file (the stages of a run read it in turn); this
