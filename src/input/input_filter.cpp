@@ -2,6 +2,7 @@
 
 #include "analysis/results_file.h"
 #include <algorithm>
+#include <new>
 
 #include "analysis/huge_pages.h"
 #include "input/line_validator.h"
@@ -43,8 +44,12 @@ public:
         keep_ = reader.TextIsKept();
         if (keep_) {
             const auto lines = static_cast<std::size_t>(std::count(reader.Text().begin(), reader.Text().end(), '\n')) + 1;
-            ReserveHuge(points_.X, lines);
-            ReserveHuge(points_.Y, lines);
+            try {
+                ReserveHuge(points_.X, lines);
+                ReserveHuge(points_.Y, lines);
+            } catch (const std::bad_alloc&) {
+                StopKeeping();
+            }
         }
         state_.NumPoints = 0;
         lineNumber_ = 1;
@@ -135,14 +140,21 @@ private:
                 ok = ok && Problem(std::string(" ") + names[col - 1] + " Column is nonnumeric data");
         }
         if (keep_ && problems_ == 0) {
-            points_.X.push_back(c.value[choices_.XColumn - 1]);
-            points_.Y.push_back(c.value[choices_.YColumn - 1]);
+            try {
+                points_.X.push_back(c.value[choices_.XColumn - 1]);
+                points_.Y.push_back(c.value[choices_.YColumn - 1]);
+            } catch (const std::bad_alloc&) {
+                StopKeeping();  // the loader converts them instead
+            }
         } else if (keep_) {
-            // No load follows a file with problems.
-            keep_ = false;
-            points_ = ParsedPoints{};
+            StopKeeping();  // no load follows a file with problems
         }
         return ok;
+    }
+
+    void StopKeeping() {
+        keep_ = false;
+        points_ = ParsedPoints{};
     }
 
     FilterOutcome Unexpected() {
