@@ -458,7 +458,10 @@ void VorlantForm1::CmdFilter_Click() {
     choices.firstLineIsHeader = optHeader_->isChecked();
     choices.xHeading = Text3_[XColumn_ - 1]->text().toStdString();
     choices.yHeading = Text3_[YColumn_ - 1]->text().toStdString();
+    // Seconds on a large file; every message comes after the work.
+    WaitCursor wait;
     const FilterOutcome out = FilterInputData(state_, choices);
+    wait.release();
     switch (out.result) {
         case FilterResult::BlankFirstLine: Show(BlankFirstLineMessage()); return;
         case FilterResult::UnexpectedError: Show(FilterErrorMessage()); return;

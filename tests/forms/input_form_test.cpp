@@ -3,7 +3,12 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QTest>
+#include <atomic>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "analysis/residual_stats.h"
 #include "form_driver.h"
@@ -13,6 +18,7 @@ namespace {
 
 using test::FormDriver;
 using test::ReadFile;
+using test::TempDir;
 using test::WriteFile;
 
 const char* kHeaderNote = "Program will read the first line of input file as a text header line.";
@@ -478,6 +484,85 @@ TEST(InputFormLayout, RowsLineUpAndTheStatusBoxStandsWhereGraphDataComes) {
         EXPECT_EQ(left("Text4"), left("cmdGraph"));
         EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance("Calculating X-Y Pair Statistics") + 8);
     }
+}
+
+// Records whether the hourglass is up whenever a message is shown.
+struct CursorDialogs : ScriptedDialogs {
+    std::vector<bool> waitAtMessage;
+    MessageAnswer MessageBox(const Message& m) override {
+        waitAtMessage.push_back(QApplication::overrideCursor() != nullptr);
+        return ScriptedDialogs::MessageBox(m);
+    }
+};
+
+struct CursorForm {
+    TempDir dir;
+    AnalysisState state;
+    CursorDialogs dialogs;
+    VorlantForm1 form{state, dialogs, [] {}, [] {}};
+    void open(const std::string& content) {
+        WriteFile(dir.file("in.txt"), content);
+        dialogs.AnswerFile(dir.file("in.txt"));
+        dialogs.AnswerFile(dir.file("out.txt"));
+        form.CmdInputFile_Click();
+        dialogs.calls.clear();
+        dialogs.waitAtMessage.clear();
+    }
+};
+
+// The filter's work runs under the hourglass, its messages do not: the input
+// is served through a pipe whose writer looks at the cursor while the filter
+// waits for the text.
+TEST(InputFormCursor, FilterShowsTheWaitCursorButNotOverItsMessages) {
+    const struct {
+        const char* name;
+        std::string content;
+        std::size_t messages;
+    } cases[] = {
+        {"clean file", "X\tY\r\n1\t1\r\n2\t2\r\n3\t4\r\n", 0},
+        {"problem lines", "X\tY\r\n1\t1\r\nx\t2\r\n3\t3\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CursorForm f;
+        f.open(c.content);
+        const std::string path = f.dir.file("in.txt");
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        std::atomic<bool> waitWhileReading{false};
+        std::atomic<bool> served{false};
+        std::thread writer([&] {
+            const int fd = ::open(path.c_str(), O_WRONLY);  // until the filter opens the file
+            if (fd < 0) return;
+            waitWhileReading = QApplication::overrideCursor() != nullptr;
+            served = true;
+            const ssize_t n = ::write(fd, c.content.data(), c.content.size());
+            (void)n;
+            ::close(fd);
+        });
+        f.form.CmdFilter_Click();
+        if (!served) {
+            // The filter never opened the file: release the writer.
+            const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        writer.join();
+        EXPECT_TRUE(served);
+        EXPECT_TRUE(waitWhileReading);
+        EXPECT_EQ(f.dialogs.waitAtMessage, std::vector<bool>(c.messages, false));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST(InputFormCursor, ReadDataShowsItsMessagesWithoutTheWaitCursor) {
+    CursorForm f;
+    f.open("X\tY\r\n1\t1\r\n1\t2\r\n1\t3\r\n");  // one distinct X
+    f.form.CmdFilter_Click();
+    ASSERT_TRUE(f.dialogs.calls.empty());
+    f.form.CmdReadData_Click();
+    ASSERT_EQ(f.dialogs.waitAtMessage.size(), 1u);
+    EXPECT_FALSE(f.dialogs.waitAtMessage[0]);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
