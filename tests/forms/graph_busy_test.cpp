@@ -112,12 +112,17 @@ TEST(GraphBusy, NoSecondCommandStartsMidCommand) {
         SCOPED_TRACE(c.name);
         Busy d(c);
         int fired = 0;
+        bool innerDidSomething = true;
         QTimer::singleShot(0, d.graph.get(), [&] {
             ++fired;
+            const auto messages = d.graphDialogs.calls.size();
+            const VorlantForm3* report = d.graph->outputForm();
             c.run(*d.graph);
+            innerDidSomething = d.graphDialogs.calls.size() != messages || d.graph->outputForm() != report;
         });
         c.run(*d.graph);
         EXPECT_EQ(fired, 1);
+        EXPECT_FALSE(innerDidSomething);
         c.check(d);
     }
 }
