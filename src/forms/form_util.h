@@ -13,6 +13,9 @@ inline QPushButton* MakeButton(QWidget* parent, const char* name, const char* ca
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setToolTip(toolTip);
+    // Return presses the command that has the focus, as Space does; outside a
+    // dialog Qt leaves that off.
+    b->setAutoDefault(true);
     return b;
 }
 

@@ -117,6 +117,21 @@ TEST(InputForm, WritesTheSameResultsFileAsTheBatchTool) {
     EXPECT_EQ(withoutDate(gui), withoutDate(ReadFile(d.dir.file("batch.txt"))));
 }
 
+// Each step hands the focus to the next command; Return (or Enter) presses it.
+TEST(InputForm, ReturnPressesTheFocusedCommand) {
+    FormDriver d;
+    d.form.show();
+    const std::string input = d.dir.file("flow.txt");
+    WriteFile(input, "Discharge\tLoad\r\n1\t1\r\n2\t2\r\n3\t4\r\n");
+    d.openFiles(input, d.dir.file("QobrDatFile0.txt"));
+    ASSERT_EQ(d.form.focusWidget(), d.find<QWidget>("CmdFilter"));
+    QTest::keyClick(d.form.focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(d.find<QWidget>("CmdFilter")->isEnabled());
+    ASSERT_EQ(d.form.focusWidget(), d.find<QWidget>("CmdReadData"));
+    QTest::keyClick(d.form.focusWidget(), Qt::Key_Enter);
+    EXPECT_TRUE(d.find<QWidget>("cmdGraph")->isVisible());
+}
+
 TEST(InputForm, FailurePathsOfTheFirstStep) {
     struct Case {
         const char* name;
