@@ -125,6 +125,21 @@ TEST_F(ChartWidgetTest, ScalesAreNiceAndPointsLandWhereTheyAreDrawn) {
               QColor(Qt::white));
 }
 
+// The range from the smallest to the largest X puts those points on the frame:
+// their markers are drawn whole, over the frame line.
+TEST_F(ChartWidgetTest, MarkersOnTheFrameAreWhole) {
+    chart.setXAxisRange(0.3, 9.7);
+    const QImage image = chart.toImage(chart.size());
+    const double r = ChartWidget::markerRadius(70);
+    ASSERT_GT(r, 2.5);
+    for (const auto& [row, side] : {std::pair{1, -1.0}, std::pair{6, 1.0}}) {
+        const QPointF pos = *chart.pointPosition(1, row);
+        EXPECT_NEAR(pos.x(), side < 0 ? chart.dataRect().left() : chart.dataRect().right(), 1.0);
+        for (double dx : {-0.6 * r, 0.0, 0.6 * r})
+            EXPECT_TRUE(IsDataColour(image.pixelColor(Pixel(pos + QPointF(dx, 0))))) << row << " " << dx;
+    }
+}
+
 TEST_F(ChartWidgetTest, FixedXRangeHidesPointsOutsideIt) {
     chart.setXAxisRange(1.0, 9.0);
     EXPECT_EQ(chart.xScale().min, 1.0);
