@@ -2,10 +2,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
+
+#include "analysis/progress.h"
 
 namespace vorlant {
 
@@ -55,6 +60,17 @@ public:
 private:
     bool active_ = true;
 };
+
+// Feeds a fit's progress to a bar. Only paint events get through, so the bar
+// moves while no click or key is handled before the command ends.
+inline ProgressFn BarProgress(QProgressBar* bar) {
+    return [bar](double fraction) {
+        const int value = static_cast<int>(std::lround(fraction * bar->maximum()));
+        if (value <= bar->value()) return;
+        bar->setValue(value);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
 
 // Set for the length of a command, cleared however it ends.
 class BusyFlag {

@@ -138,12 +138,7 @@ void VorlantForm2::cmdMultiSegModel_Click() {
     bar->setValue(0);
     FrmTbModel_->ShowProgress(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const ProgressFn progress = [bar](double fraction) {
-        const int value = static_cast<int>(std::lround(fraction * bar->maximum()));
-        if (value <= bar->value()) return;
-        bar->setValue(value);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    const ProgressFn progress = BarProgress(bar);
     const MultiSegmentOutcome outcome = FitMultiSegmentModel(state_, graph_, progress);
     FrmTbModel_->ShowProgress(false);
     wait.release();

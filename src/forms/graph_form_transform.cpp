@@ -71,12 +71,7 @@ void VorlantForm2::cmdTransform_Click() {
     MSChart1_->setXAxisAutomatic();
     MSChart1_->redraw();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const ProgressFn progress = [bar](double fraction) {
-        const int value = static_cast<int>(std::lround(fraction * bar->maximum()));
-        if (value <= bar->value()) return;
-        bar->setValue(value);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    const ProgressFn progress = BarProgress(bar);
     const TransformOutcome outcome = TransformApplyAndRefit(state_, graph_, progress);
 
     if (outcome.result != TransformResult::Done) {
