@@ -34,9 +34,9 @@ public:
 
         LineReader reader;
         if (!reader.Open(state_.InputFileName)) {
-            FilterOutcome out = Unexpected();
-            out.readError = reader.Error();
-            return out;
+            FilterOutcome unreadable = Unexpected();
+            unreadable.readError = reader.Error();
+            return unreadable;
         }
         // The numbers are kept for the loader only where it can find the
         // same text again.

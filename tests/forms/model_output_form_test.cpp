@@ -57,7 +57,7 @@ struct OutputFormFixture : testing::Test {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(QString::fromStdString(path));
-        dialogs.AnswerPrint({false, orientation, printer.get()});
+        dialogs.AnswerPrint({false, orientation, printer.get(), PrintFailure::None, {}});
         return printer.get();
     }
     std::unique_ptr<QPrinter> printer;
@@ -177,7 +177,7 @@ TEST_F(OutputFormFixture, PrintsToPdfOnAsManyPagesAsItNeeds) {
 
 TEST_F(OutputFormFixture, PrintCancelledOrFailed) {
     button("cmdClose")->setFocus();
-    dialogs.AnswerPrint({true, 2, nullptr});
+    dialogs.AnswerPrint({true, 2, nullptr, PrintFailure::None, {}});
     button("cmdPrintData")->click();
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(form->focusWidget(), button("cmdClose"));
