@@ -19,5 +19,7 @@ struct Message {
 };
 
 inline constexpr const char* kCrLf = "\r\n";
+// Message boxes and input prompts join their lines LF CR.
+inline constexpr const char* kLfCr = "\n\r";
 
 }  // namespace vorlant

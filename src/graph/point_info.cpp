@@ -2,13 +2,12 @@
 
 #include <stdexcept>
 
+#include "analysis/message.h"
 #include "analysis/number_text.h"
 #include "graph/chart_views.h"
 
 namespace vorlant {
 namespace {
-
-constexpr const char* kLine = "\n\r";  // the message joins its lines LF CR
 
 struct Builder {
     char sep;
@@ -17,16 +16,16 @@ struct Builder {
     std::string g(float v) const { return GeneralText(v, sep); }
     std::string f(float v) const { return FormatFixed6(v, sep); }
 
-    void title(const std::string& text) { out.message += text + kLine; }
+    void title(const std::string& text) { out.message += text + kLfCr; }
     // One value: "Name = v" in the message, Name and f(v) as columns.
     void value(const std::string& label, const std::string& column, float v) {
-        out.message += label + " = " + g(v) + kLine;
+        out.message += label + " = " + g(v) + kLfCr;
         out.heading += column + "\t";
         out.dataLine += f(v) + "\t";
     }
     // Raw and working value: "Name = raw  Label = work", two columns.
     void pair(const std::string& name, const std::string& label, float raw, float work) {
-        out.message += name + " = " + g(raw) + "  " + label + " = " + g(work) + kLine;
+        out.message += name + " = " + g(raw) + "  " + label + " = " + g(work) + kLfCr;
         out.heading += name + "\t" + label + "\t";
         out.dataLine += f(raw) + "\t" + f(work) + "\t";
     }
@@ -69,7 +68,7 @@ PointInfo InspectPoint(const AnalysisState& s, const GraphFormState& g, std::int
         case kViewResidualPercentiles:
             b.title("Percentile Information for Residuals:");
             b.title(g.YLabel);
-            b.out.message += "Y Residual  = " + b.g(cell(1)) + kLine;
+            b.out.message += "Y Residual  = " + b.g(cell(1)) + kLfCr;
             b.out.heading += "Y Residual \t";
             b.out.dataLine += b.f(cell(1)) + "\t";
             b.value("Percentile", "Percentile", cell(2));
@@ -84,7 +83,7 @@ PointInfo InspectPoint(const AnalysisState& s, const GraphFormState& g, std::int
             else b.value("Transformed K-T Line Value", "Transformed K-T Line Value", predicted);
             const float residual = At(s.Residuals, i);
             if (yNone) {
-                b.out.message += "Y Residual  = " + b.g(residual) + kLine;
+                b.out.message += "Y Residual  = " + b.g(residual) + kLfCr;
                 b.out.heading += "Y Residual\t";
                 b.out.dataLine += b.f(residual) + "\t";
             } else {

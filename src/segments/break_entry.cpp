@@ -10,8 +10,6 @@
 namespace vorlant {
 namespace {
 
-constexpr const char* kNl = "\n\r";
-
 float X(const AnalysisState& s, std::int32_t position) {
     return s.WorkXY.X[static_cast<std::size_t>(position - 1)];
 }
@@ -102,16 +100,16 @@ void StoreOverlappingMaximum(const AnalysisState& s, GraphFormState& g, std::int
 }
 
 Message BreakConfirmationMessage(const AnalysisState& s, const GraphFormState& g) {
-    std::string t = std::string("Confirm selection:") + kNl +
-                    "Note: input values have been modified to next data-point value." + kNl;
+    std::string t = std::string("Confirm selection:") + kLfCr +
+                    "Note: input values have been modified to next data-point value." + kLfCr;
     for (std::int32_t seg = 1; seg <= g.NumSegments; ++seg) {
         const std::int32_t first = At(g.SegStart, seg);
         const std::int32_t last = At(g.SegEnd, seg);
-        t += " Segment: " + PlainInteger(seg) + " Minimum data point: " + GeneralText(X(s, first), s.DecimalSeparator) + kNl +
-             " Maximum data point: " + GeneralText(X(s, last), s.DecimalSeparator) + kNl;
-        if (last - first + 1 < 10) t += std::string(" Note: there are less than 10 data points in this category") + kNl;
-        t += "  Percentile of minimum point: " + GeneralText(CunnanePercent(first, s.NumPoints), s.DecimalSeparator) + kNl +
-             "  Percentile of maximum point: " + GeneralText(CunnanePercent(last, s.NumPoints), s.DecimalSeparator) + kNl;
+        t += " Segment: " + PlainInteger(seg) + " Minimum data point: " + GeneralText(X(s, first), s.DecimalSeparator) + kLfCr +
+             " Maximum data point: " + GeneralText(X(s, last), s.DecimalSeparator) + kLfCr;
+        if (last - first + 1 < 10) t += std::string(" Note: there are less than 10 data points in this category") + kLfCr;
+        t += "  Percentile of minimum point: " + GeneralText(CunnanePercent(first, s.NumPoints), s.DecimalSeparator) + kLfCr +
+             "  Percentile of maximum point: " + GeneralText(CunnanePercent(last, s.NumPoints), s.DecimalSeparator) + kLfCr;
     }
     t += " Confirm (Yes) or Cancel (No) selection:";
     return {t, "Confirm interval selection:", MessageIcon::None, MessageButtons::YesNo};
@@ -123,20 +121,20 @@ std::string T(const AnalysisState& s, float v) { return GeneralText(v, s.Decimal
 
 // The range of the working X, at the head of every prompt after the first line.
 std::string RangeBlock(const AnalysisState& s, const GraphFormState& g) {
-    return " The maximum " + g.XLabel + " is: " + T(s, X(s, s.NumPoints)) + kNl + " The minimum " + g.XLabel +
-           " is: " + T(s, X(s, 1)) + kNl;
+    return " The maximum " + g.XLabel + " is: " + T(s, X(s, s.NumPoints)) + kLfCr + " The minimum " + g.XLabel +
+           " is: " + T(s, X(s, 1)) + kLfCr;
 }
 
 std::string MinMaxLine(const AnalysisState& s, const GraphFormState& g, std::int32_t k) {
-    return "a Min of: " + T(s, X(s, At(g.SegStart, k))) + " and a Max of: " + T(s, X(s, At(g.SegEnd, k))) + kNl;
+    return "a Min of: " + T(s, X(s, At(g.SegStart, k))) + " and a Max of: " + T(s, X(s, At(g.SegEnd, k))) + kLfCr;
 }
 
 // The segment before, as a minimum prompt and as a maximum prompt show it.
 std::string PreviousForMinimum(const AnalysisState& s, const GraphFormState& g, std::int32_t k) {
-    return "Segment " + PlainInteger(k) + " has: " + kNl + MinMaxLine(s, g, k);
+    return "Segment " + PlainInteger(k) + " has: " + kLfCr + MinMaxLine(s, g, k);
 }
 std::string PreviousForMaximum(const AnalysisState& s, const GraphFormState& g, std::int32_t k) {
-    return " Segment " + PlainInteger(k) + " has" + kNl + MinMaxLine(s, g, k);
+    return " Segment " + PlainInteger(k) + " has" + kLfCr + MinMaxLine(s, g, k);
 }
 
 }  // namespace
@@ -156,22 +154,22 @@ std::optional<BoundQuestion> BreakEntryDialogue::Question() const {
     const float bottom = X(s_, 1);
     switch (ask_) {
         case Ask::FirstMaximum:
-            return BoundQuestion{"Please enter maximum " + g_.XLabel + kNl + " of segment 1 of " + k + kNl +
+            return BoundQuestion{"Please enter maximum " + g_.XLabel + kLfCr + " of segment 1 of " + k + kLfCr +
                                      RangeBlock(s_, g_),
                                  "Enter segment: 1 of " + k, top, bottom};
         case Ask::MiddleMinimum:
-            return BoundQuestion{"Please enter the minimum " + g_.XLabel + " of segment: " + a + kNl +
+            return BoundQuestion{"Please enter the minimum " + g_.XLabel + " of segment: " + a + kLfCr +
                                      RangeBlock(s_, g_) + PreviousForMinimum(s_, g_, segment_ - 1),
                                  "Enter Minimum for segment: " + a + " of " + k, top, bottom};
         case Ask::MiddleMaximum:
-            return BoundQuestion{"Please enter the maximum " + g_.XLabel + " of segment: " + a + kNl +
+            return BoundQuestion{"Please enter the maximum " + g_.XLabel + " of segment: " + a + kLfCr +
                                      RangeBlock(s_, g_) + PreviousForMaximum(s_, g_, segment_ - 1),
                                  (mode_ == BreakEntryMode::Overlapping ? "Enter Maximum for segment: "
                                                                        : "Enter segment: ") +
                                      a + " of " + k,
                                  top, X(s_, At(g_.SegStart, segment_ - 1))};
         case Ask::LastMinimum:
-            return BoundQuestion{"Please enter the minimum " + g_.XLabel + " of segment: " + a + kNl +
+            return BoundQuestion{"Please enter the minimum " + g_.XLabel + " of segment: " + a + kLfCr +
                                      RangeBlock(s_, g_) + PreviousForMinimum(s_, g_, segment_ - 1),
                                  "Enter segment: " + a + " of " + k, top, bottom};
         case Ask::Done: break;

@@ -8,8 +8,6 @@
 namespace vorlant {
 namespace {
 
-constexpr const char* kNl = "\n\r";
-
 std::int32_t& At(std::vector<std::int32_t>& v, std::int32_t k) {
     if (v.size() < static_cast<std::size_t>(k)) v.resize(static_cast<std::size_t>(k), 0);
     return v[static_cast<std::size_t>(k - 1)];
@@ -38,10 +36,10 @@ Message PickQuestion(const AnalysisState& s, const GraphFormState& g, std::int32
     const char sep = s.DecimalSeparator;
     std::string t = "X = " + GeneralText(s.XYData.X[i], sep);
     if (g.XTransChosen != kLadderNone) t += "  " + g.XLabel + " = " + GeneralText(s.WorkXY.X[i], sep);
-    t += kNl;
+    t += kLfCr;
     t += "Y = " + GeneralText(s.XYData.Y[i], sep);
     if (g.YTransChosen != kLadderNone) t += "  " + g.YLabel + " = " + GeneralText(s.WorkXY.Y[i], sep);
-    t += kNl;
+    t += kLfCr;
     t += "Percentile of independent variable (X)= " + GeneralText(CunnanePercent(row, s.NumPoints), sep);
     return {t, " Keep this as the maximum point of line " + PlainInteger(g.BreakLine) + " of " +
                    PlainInteger(g.NumSegments),
