@@ -448,6 +448,22 @@ struct SlopeSelector::Impl {
         return inv;
     }
 
+    // Moves a[k] down into the sorted a[lo, k), showing the items it passes
+    // as inversions; returns how many it passed.
+    template <typename Visitor>
+    std::size_t InsertOne(Item* a, std::size_t lo, std::size_t k, const Cut& c, Visitor& vis, std::int64_t& inv) const {
+        const Item w = a[k];
+        std::size_t q = k;
+        while (q > lo && Less(w, a[q - 1], c)) --q;
+        if (q < k) {
+            vis.Block(a + q, k - q, w);
+            inv += static_cast<std::int64_t>(k - q);
+            std::memmove(a + q + 1, a + q, (k - q) * sizeof(Item));
+            a[q] = w;
+        }
+        return k - q;
+    }
+
     // Sorts [lo, hi) of buffer a (b is the spare); returns the buffer that
     // holds the result.
     template <typename Visitor>
@@ -457,17 +473,7 @@ struct SlopeSelector::Impl {
         Item* dst = b;
         for (std::size_t lo = lo0; lo < hi0; lo += kRun) {
             const std::size_t hi = std::min(hi0, lo + kRun);
-            for (std::size_t k = lo + 1; k < hi; ++k) {
-                const Item w = src[k];
-                std::size_t q = k;
-                while (q > lo && Less(w, src[q - 1], c)) --q;
-                if (q < k) {
-                    vis.Block(src + q, k - q, w);
-                    inv += static_cast<std::int64_t>(k - q);
-                    for (std::size_t t = k; t > q; --t) src[t] = src[t - 1];
-                    src[q] = w;
-                }
-            }
+            for (std::size_t k = lo + 1; k < hi; ++k) InsertOne(src, lo, k, c, vis, inv);
         }
         const bool report = hi0 - lo0 >= kReportFrom && Reporting();
         const double levels = std::ceil(std::log2(static_cast<double>(hi0 - lo0) / kRun)) + 1.0;
@@ -497,18 +503,7 @@ struct SlopeSelector::Impl {
                    std::int64_t& inv, std::int64_t budget) const {
         if (budget <= 0 || hi0 - lo0 < 2) return SortRange(a, b, lo0, hi0, c, vis, inv);
         std::size_t k = lo0 + 1;
-        for (; k < hi0 && budget >= 0; ++k) {
-            const Item w = a[k];
-            std::size_t q = k;
-            while (q > lo0 && Less(w, a[q - 1], c)) --q;
-            if (q < k) {
-                vis.Block(a + q, k - q, w);
-                inv += static_cast<std::int64_t>(k - q);
-                budget -= static_cast<std::int64_t>(k - q);
-                std::memmove(a + q + 1, a + q, (k - q) * sizeof(Item));
-                a[q] = w;
-            }
-        }
+        for (; k < hi0 && budget >= 0; ++k) budget -= static_cast<std::int64_t>(InsertOne(a, lo0, k, c, vis, inv));
         if (k >= hi0) return a;
         Item* rest = SortRange(a, b, k, hi0, c, vis, inv);
         if (rest != a) std::copy(a + lo0, a + k, b + lo0);
