@@ -108,16 +108,18 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
         }
         s.NumPairs = n * (n - 1) / 2;
         const auto un = static_cast<std::size_t>(n);
-        ReserveHuge(s.MetaData, un);
         // The working copies are made after the fit, which then has their
         // room to itself.
         s.WorkXY = PointTable{};
         s.WorkYData = std::vector<float>();
-        // Without a third column every text is empty: it is filled after the
-        // sort, which then moves X and Y alone.
+        // Without a third column there are no texts to keep: the list stays
+        // empty (N empty strings would cost 32 bytes a point).
         const bool hasMeta = c.NumColumns >= 3;
-        s.MetaData.clear();
-        if (hasMeta) s.MetaData.assign(un, std::string());
+        std::vector<std::string>().swap(s.MetaData);
+        if (hasMeta) {
+            ReserveHuge(s.MetaData, un);
+            s.MetaData.assign(un, std::string());
+        }
         if (!LoadPoints(s, c)) {
             out.result = ProcessResult::Failure;
             return out;
@@ -125,7 +127,6 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
 
         show("Sorting Data");
         QuickSortByX(s.XYData, s.MetaData, 1, n);
-        if (!hasMeta) s.MetaData.assign(un, std::string());
         SortValues(s.YData);
         s.TieCount[0] = 0;
         for (std::size_t j = 1; j < un; ++j)

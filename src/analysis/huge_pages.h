@@ -36,12 +36,16 @@ inline void PreferHugePages(void* data, std::size_t bytes) {
 
 namespace vorlant {
 
-// Large blocks each from the system, on pages of their own: returned when
-// freed, and PreferHugePages can advise them. Without this glibc raises its
-// threshold as large blocks are freed and serves later ones from its heap.
-inline void UseOwnPagesForLargeBlocks() {
+// First touch of a fresh page is costly (on virtual machines several
+// milliseconds per MB), and a fit allocates and frees buffers of the same
+// sizes pass after pass. Blocks up to glibc's largest threshold (32 MB) come
+// from the heap, and freed memory stays there for the next buffer instead of
+// going back to the system to be faulted in again.
+inline void ReuseFreedMemory() {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 16 << 20);
 #endif
 }
 

@@ -250,11 +250,7 @@ struct SlopeSelector::Impl {
 
     void Init(std::span<const float> x, std::span<const float> y) {
         n = std::min(x.size(), y.size());
-        Perm order(n);
-        std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
-        });
+        Perm order = OrderByXThenY(x, y);
         pts.resize(n);
         std::int64_t run = 0;
         for (std::size_t k = 0; k < n; ++k) {
@@ -280,6 +276,34 @@ struct SlopeSelector::Impl {
                                             : std::clamp<std::int64_t>(2 * nn, 4096, 1 << 23);
     }
 
+    // Rows in (x, y) order. Callers mostly pass rows sorted by X (or, after
+    // a reciprocal, the reverse): then only runs of equal X need sorting.
+    Perm OrderByXThenY(std::span<const float> x, std::span<const float> y) const {
+        Perm order(n);
+        bool up = true;
+        bool down = true;
+        for (std::size_t k = 1; k < n && (up || down); ++k) {
+            up = up && x[k - 1] <= x[k];  // false for NaN: the general sort
+            down = down && x[k - 1] >= x[k];
+        }
+        auto byY = [&](std::uint32_t a, std::uint32_t b) { return y[a] < y[b]; };
+        if (up || down) {
+            for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<std::uint32_t>(up ? k : n - 1 - k);
+            for (std::size_t s = 0; s < n;) {
+                std::size_t e = s + 1;
+                while (e < n && x[order[e]] == x[order[s]]) ++e;
+                if (e - s > 1) std::sort(order.begin() + s, order.begin() + e, byY);
+                s = e;
+            }
+            return order;
+        }
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
+        });
+        return order;
+    }
+
     // Differences of any two of these floats are exact in double when their
     // ulps are at most 2^28 apart (the difference then needs <= 53 bits).
     static bool ExactDifferences(std::span<const Point> v, float Point::*coord) {
@@ -288,7 +312,11 @@ struct SlopeSelector::Impl {
         for (const Point& p : v) {
             const float f = p.*coord;
             if (f == 0.0f) continue;
-            const int e = std::max(std::ilogb(f), FLT_MIN_EXP - 1) - (FLT_MANT_DIG - 1);
+            // The exponent of f's last bit, read from its bits; subnormals
+            // share the smallest normal one.
+            const int biased = static_cast<int>((std::bit_cast<std::uint32_t>(f) >> 23) & 0xffu);
+            if (biased == 0xff) return false;  // not finite
+            const int e = std::max(biased, 1) - 127 - (FLT_MANT_DIG - 1);
             lo = std::min(lo, e);
             hi = std::max(hi, e);
         }
@@ -1193,16 +1221,36 @@ struct SlopeSelector::Impl {
         }
         const auto want = static_cast<std::int64_t>(p * static_cast<double>(real));
         out.reserve(static_cast<std::size_t>(want) + 16);
-        std::uniform_int_distribution<std::uint32_t> pick(0, static_cast<std::uint32_t>(n - 1));
         if (static_cast<double>(real) * 4.0 >= static_cast<double>(total)) {
             // Rejection: at least a quarter of all pairs have different X.
+            // Pairs are drawn a batch at a time and their points fetched
+            // ahead, so the cache misses overlap; the sample only steers the
+            // search, so the slight bias of multiply-shift draws is harmless.
+            constexpr std::size_t kBatch = 64;
+            std::uint32_t pi[kBatch];
+            std::uint32_t pj[kBatch];
+            const std::uint64_t range = n;
+            std::int64_t reported = 0;
             for (std::int64_t k = 0; k < want;) {
-                const std::uint32_t i = pick(rng);
-                const std::uint32_t j = pick(rng);
-                if (pts[i].x == pts[j].x) continue;
-                out.push_back(PairValue(i, j));
-                ++k;
-                if (k % kSampleReport == 0) ReportUnits(1.0 + 2.0 * static_cast<double>(k) / static_cast<double>(want));
+                for (std::size_t b = 0; b < kBatch; ++b) {
+                    const std::uint64_t r = rng();
+                    pi[b] = static_cast<std::uint32_t>(((r & 0xffffffffu) * range) >> 32);
+                    pj[b] = static_cast<std::uint32_t>(((r >> 32) * range) >> 32);
+                    __builtin_prefetch(&pts[pi[b]]);
+                    __builtin_prefetch(&pts[pj[b]]);
+                }
+                for (std::size_t b = 0; b < kBatch && k < want; ++b) {
+                    const Point& u = pts[pi[b]];
+                    const Point& w = pts[pj[b]];
+                    if (u.x == w.x) continue;
+                    const float v = PairSlope(u.x, u.y, w.x, w.y);
+                    out.push_back(v == 0.0f ? PairValue(pi[b], pj[b]) : v);
+                    ++k;
+                }
+                if (k - reported >= kSampleReport) {
+                    reported = k;
+                    ReportUnits(1.0 + 2.0 * static_cast<double>(k) / static_cast<double>(want));
+                }
             }
         } else {
             // Pairs numbered by their right point: point k pairs with the

@@ -37,7 +37,7 @@ struct AnalysisState {
 
     // Data as read, never transformed; rows sorted by X after loading.
     PointTable XYData;
-    std::vector<std::string> MetaData;
+    std::vector<std::string> MetaData;  // row by row; empty without a third column
     std::vector<float> YData;  // sorted on its own
     std::array<float, 2> XMiddle{};
     std::array<float, 2> YMiddle{};

@@ -23,7 +23,7 @@ void CentreOnScreen(QWidget& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    vorlant::UseOwnPagesForLargeBlocks();
+    vorlant::ReuseFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vorlant");
     QApplication::setApplicationVersion("1.0.1");

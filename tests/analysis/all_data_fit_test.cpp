@@ -94,7 +94,7 @@ TEST(ProcessInputData, MetadataIsTheColumnNeitherXNorY) {
         {3, 2, 3, "a\t1\t10\r\nb\t2\t20\r\n", {"a", "b"}},
         {1, 3, 3, "10\tp\t1\r\n20\tq\t2\r\n", {"p", "q"}},
         {1, 2, 4, "1\t2\tm\tz\r\n3\t4\tn\tz\r\n", {"m", "n"}},
-        {1, 2, 2, "1\t2\r\n3\t4\r\n", {"", ""}},
+        {1, 2, 2, "1\t2\r\n3\t4\r\n", {}},  // no third column: no texts kept
     };
     for (const auto& c : cases) {
         LoadRun r(c.content, 2, LoadChoices{c.x, c.y, c.columns, false});
