@@ -38,12 +38,12 @@ namespace vorlant {
 
 // First touch of a fresh page is costly (on virtual machines several
 // milliseconds per MB), and a fit allocates and frees buffers of the same
-// sizes pass after pass. Blocks up to glibc's largest threshold (32 MB) come
-// from the heap, and freed memory stays there for the next buffer instead of
-// going back to the system to be faulted in again.
+// sizes pass after pass. Every block comes from the heap, and freed memory
+// stays there for the next buffer instead of going back to the system to be
+// faulted in again.
 inline void ReuseFreedMemory() {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, 16 << 20);
 #endif

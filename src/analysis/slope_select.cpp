@@ -46,6 +46,7 @@ constexpr double kTwo128 = 0x1p128;
 constexpr double kUsualUnits = 11.0;  // sort, sample and passes of a typical fit
 constexpr std::size_t kReportFrom = 1 << 16;  // sorts this long report their progress
 constexpr std::int64_t kSampleReport = 1 << 18;  // sampled pairs between two reports
+constexpr std::size_t kAhead = 16;  // points fetched this far ahead of a gather
 
 // An exact slope threshold t + h (h a power of two or zero), or -inf / +inf.
 struct Cut {
@@ -416,6 +417,7 @@ struct SlopeSelector::Impl {
         }
         for (std::size_t k = 0; k < m; ++k) {
             const std::uint32_t id = perm[k];
+            if (k + kAhead < m) __builtin_prefetch(&pts[perm[k + kAhead]]);
             const double tx = c.t * static_cast<double>(pts[id].x);
             const double r = static_cast<double>(pts[id].y) - tx;
             // Rounding of t*x and of the subtraction, and the dropped h*x, are
@@ -701,6 +703,8 @@ struct SlopeSelector::Impl {
                     Slopes().swap(list);
                 } else {
                     for (std::size_t i = 0; i < len; ++i) {
+                        // The points of a run lie all over memory: fetch ahead.
+                        if (i + kAhead < len) __builtin_prefetch(&im->pts[left[i + kAhead].id]);
                         const float v = im->PairValue(left[i], right);
                         if (In(v)) list.push_back(v);
                     }
