@@ -143,6 +143,7 @@ float NextUp(float v) { return std::nextafter(v, std::numeric_limits<float>::inf
 struct NullVisitor {
     static constexpr bool kSplittable = true;
     void Block(const Item*, std::size_t, const Item&) {}
+    void Flush() {}
     NullVisitor Split(int) const { return {}; }
     void Join(const NullVisitor&, const NullVisitor&) {}
 };
@@ -356,11 +357,13 @@ struct SlopeSelector::Impl {
         if (orig[u] < orig[w]) return PairSlope(pts[u].x, pts[u].y, pts[w].x, pts[w].y);
         return PairSlope(pts[w].x, pts[w].y, pts[u].x, pts[u].y);
     }
-    // The same from two items; the row order only matters for the sign of 0.
-    float PairValue(const Item& u, const Item& w) const {
-        const float s = PairSlope(pts[u.id].x, pts[u.id].y, pts[w.id].x, pts[w.id].y);
-        return s == 0.0f ? PairValue(u.id, w.id) : s;
+    // The same with the points in either order: the row order only matters
+    // for the sign of 0.
+    float AnyOrderValue(std::uint32_t u, std::uint32_t w) const {
+        const float s = PairSlope(pts[u].x, pts[u].y, pts[w].x, pts[w].y);
+        return s == 0.0f ? PairValue(u, w) : s;
     }
+    float PairValue(const Item& u, const Item& w) const { return AnyOrderValue(u.id, w.id); }
 
     std::int64_t TiesBelow(const Bound& b) const {
         if (b.edge < 0) return 0;
@@ -583,8 +586,15 @@ struct SlopeSelector::Impl {
             std::int64_t invRight = 0;
             Item* doneLeft = nullptr;
             Item* doneRight = nullptr;
-            RunBoth([&] { doneLeft = SortNear(a, b, 0, h, c, left, invLeft, budget); },
-                    [&] { doneRight = SortNear(a, b, h, m, c, right, invRight, budget); });
+            RunBoth(
+                [&] {
+                    doneLeft = SortNear(a, b, 0, h, c, left, invLeft, budget);
+                    left.Flush();
+                },
+                [&] {
+                    doneRight = SortNear(a, b, h, m, c, right, invRight, budget);
+                    right.Flush();
+                });
             if (doneRight != doneLeft) std::copy(doneRight + h, doneRight + m, doneLeft + h);
             vis.Join(left, right);
             Item* spare = doneLeft == a ? b : a;
@@ -593,6 +603,7 @@ struct SlopeSelector::Impl {
             }
         }
         if (done == nullptr) done = SortNear(a, b, 0, m, c, vis, inv, budget);
+        vis.Flush();
         if (out != nullptr) {
             out->resize(m);
             for (std::size_t k = 0; k < m; ++k) (*out)[k] = done[k].id;
@@ -711,11 +722,29 @@ struct SlopeSelector::Impl {
                 }
             }
             while (next < seen + l) {
-                const float v = im->PairValue(left[next - seen], right);
-                if (In(v)) Keep(v);
+                pendLeft[pending] = left[next - seen].id;
+                pendRight[pending] = right.id;
+                if (++pending == kPending) Flush();
                 next += Gap();
             }
             seen += l;
+        }
+        // Sampled pairs wait as point ids and are valued a batch at a time,
+        // their points fetched ahead: one by one each would wait for memory.
+        static constexpr std::size_t kPending = 64;
+        std::uint32_t pendLeft[kPending];
+        std::uint32_t pendRight[kPending];
+        std::size_t pending = 0;
+        void Flush() {
+            for (std::size_t k = 0; k < pending; ++k) {
+                __builtin_prefetch(&im->pts[pendLeft[k]]);
+                __builtin_prefetch(&im->pts[pendRight[k]]);
+            }
+            for (std::size_t k = 0; k < pending; ++k) {
+                const float v = im->AnyOrderValue(pendLeft[k], pendRight[k]);
+                if (In(v)) Keep(v);
+            }
+            pending = 0;
         }
         // A count far above its estimate (a block of equal slopes) would
         // swell the sample: past the cap, keep half of it at half the rate.
@@ -750,6 +779,7 @@ struct SlopeSelector::Impl {
         float v;
         std::int64_t below = 0;
         Collector* col;
+        void Flush() {}
         void Block(const Item* left, std::size_t len, const Item& right) {
             for (std::size_t i = 0; i < len; ++i) {
                 const float s = im->PairValue(left[i], right);
