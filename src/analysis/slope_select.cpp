@@ -278,6 +278,34 @@ struct SlopeSelector::Impl {
                                             : std::clamp<std::int64_t>(2 * nn, 4096, 1 << 23);
     }
 
+    // An unsigned key in the order of <: -0 and +0 alike.
+    static std::uint32_t OrderKey(float v) {
+        const auto b = std::bit_cast<std::uint32_t>(v == 0.0f ? 0.0f : v);
+        return (b & 0x80000000u) != 0 ? ~b : (b | 0x80000000u);
+    }
+
+    // Sorts by the upper 32 bits: short runs by insertion, longer ones by
+    // bytes, least significant first, skipping a byte all keys share.
+    static void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& tmp) {
+        const std::size_t m = keys.size();
+        if (m <= 32) {
+            std::sort(keys.begin(), keys.end());
+            return;
+        }
+        tmp.resize(m);
+        std::uint64_t* src = keys.data();
+        std::uint64_t* dst = tmp.data();
+        for (int shift = 32; shift < 64; shift += 8) {
+            std::size_t count[257] = {};
+            for (std::size_t k = 0; k < m; ++k) ++count[((src[k] >> shift) & 0xffu) + 1];
+            if (count[((src[0] >> shift) & 0xffu) + 1] == m) continue;
+            for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
+            for (std::size_t k = 0; k < m; ++k) dst[count[(src[k] >> shift) & 0xffu]++] = src[k];
+            std::swap(src, dst);
+        }
+        if (src != keys.data()) std::copy(src, src + m, keys.data());
+    }
+
     // Rows in (x, y) order. Callers mostly pass rows sorted by X (or, after
     // a reciprocal, the reverse): then only runs of equal X need sorting.
     Perm OrderByXThenY(std::span<const float> x, std::span<const float> y) const {
@@ -288,13 +316,22 @@ struct SlopeSelector::Impl {
             up = up && x[k - 1] <= x[k];  // false for NaN: the general sort
             down = down && x[k - 1] >= x[k];
         }
-        auto byY = [&](std::uint32_t a, std::uint32_t b) { return y[a] < y[b]; };
         if (up || down) {
             for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<std::uint32_t>(up ? k : n - 1 - k);
+            // A run is sorted as Y keys with the row beside them: integers
+            // compare faster than floats fetched through the rows.
+            std::vector<std::uint64_t> keys;
+            std::vector<std::uint64_t> tmp;
             for (std::size_t s = 0; s < n;) {
                 std::size_t e = s + 1;
                 while (e < n && x[order[e]] == x[order[s]]) ++e;
-                if (e - s > 1) std::sort(order.begin() + s, order.begin() + e, byY);
+                if (e - s > 1) {
+                    keys.resize(e - s);
+                    for (std::size_t k = s; k < e; ++k)
+                        keys[k - s] = (std::uint64_t{OrderKey(y[order[k]])} << 32) | order[k];
+                    SortKeys(keys, tmp);
+                    for (std::size_t k = s; k < e; ++k) order[k] = static_cast<std::uint32_t>(keys[k - s]);
+                }
                 s = e;
             }
             return order;
