@@ -10,6 +10,7 @@
 #include "analysis/number_text.h"
 #include "analysis/order_stats.h"
 #include "analysis/residual_stats.h"
+#include "analysis/run_both.h"
 #include "analysis/value_sort.h"
 #include "input/line_validator.h"
 #include "input/parsed_points.h"
@@ -126,8 +127,8 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
         }
 
         show("Sorting Data");
-        QuickSortByX(s.XYData, s.MetaData, 1, n);
-        SortValues(s.YData);
+        // The rows by X and the Y column on its own do not touch each other.
+        RunBoth([&] { QuickSortByX(s.XYData, s.MetaData, 1, n); }, [&] { SortValues(s.YData); });
         s.TieCount[0] = 0;
         for (std::size_t j = 1; j < un; ++j)
             if (s.XYData.X[j] == s.XYData.X[j - 1]) ++s.TieCount[0];
