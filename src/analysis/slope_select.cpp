@@ -1075,10 +1075,20 @@ struct SlopeSelector::Impl {
         }
         std::sort(need.begin(), need.end());
         need.erase(std::unique(need.begin(), need.end()), need.end());
-        auto begin = sample.begin();
-        for (std::int64_t k : need) {
-            std::nth_element(begin, sample.begin() + k, sample.end(), TotalLess);
-            begin = sample.begin() + k + 1;
+        if (need.size() > 2 && (need.back() - need.front()) * 16 < s) {
+            // Close together (the usual case): place the outer two, then sort
+            // the few in between instead of a selection over the rest for each.
+            const auto lo = sample.begin() + need.front();
+            const auto hi = sample.begin() + need.back();
+            std::nth_element(sample.begin(), lo, sample.end(), TotalLess);
+            std::nth_element(lo + 1, hi, sample.end(), TotalLess);
+            std::sort(lo + 1, hi, TotalLess);
+        } else {
+            auto begin = sample.begin();
+            for (std::int64_t k : need) {
+                std::nth_element(begin, sample.begin() + k, sample.end(), TotalLess);
+                begin = sample.begin() + k + 1;
+            }
         }
         if (s >= static_cast<std::int64_t>(kReportFrom)) ReportUnits(unitsDone + 0.5);
         // Read every bound before the sample is reordered again below.
