@@ -1,5 +1,6 @@
-// The transform command in the real window at 10^6 points (offscreen): how
-// long it takes and when the progress bar moves. Prints one line per move.
+// The windows at 10^6 points (offscreen): reading the data, opening the graph
+// window, a three-segment fit and the transform command, with the moves of
+// the transform's progress bar.
 // usage: vorlant_transform_bench [points]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,12 +11,14 @@
 #include <memory>
 #include <random>
 
+#include "analysis/huge_pages.h"
 #include "forms/graph_form.h"
 #include "forms/input_form.h"
 #include "platform/chart_widget.h"
 #include "platform/scripted_dialogs.h"
 
 int main(int argc, char** argv) {
+    vorlant::ReuseFreedMemory();  // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
@@ -45,16 +48,33 @@ int main(int argc, char** argv) {
     }, [] {});
     dialogs.AnswerFile(input);
     dialogs.AnswerFile(QDir(work).filePath("QobrDatFile0.txt").toStdString());
+    QElapsedTimer clock;
+    auto lap = [&](const char* what) {
+        std::printf("%s: %.3f s\n", what, static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        clock.restart();
+    };
     form.CmdInputFile_Click();
+    clock.start();
     form.CmdFilter_Click();
+    lap("filter");
     form.CmdReadData_Click();
+    lap("read data (the fit of all points)");
     form.cmdGraph_Click();
     QApplication::processEvents();
+    lap("graph window shown");
 
-    QElapsedTimer clock;
+    graph->TabStrip1_Click(3);
+    graph->optLineSeg_Click(2);
+    graph->cmdUseEvenInterval_Click();
+    clock.restart();
+    graph->cmdMultiSegModel_Click();
+    QApplication::processEvents();
+    lap("three-segment fit with its report");
+
     auto* bar = graph->findChild<QProgressBar*>("pbrtransform");
     QObject::connect(bar, &QProgressBar::valueChanged, bar,
                      [&](int v) { std::printf("  %7.3f s  bar %4d\n", static_cast<double>(clock.nsecsElapsed()) / 1e9, v); });
+    graphDialogs.AnswerMessage(vorlant::MessageAnswer::Ok);  // back to one line: continue
     graph->TabStrip1_Click(2);
     graph->optXtrans_Click(6);
     graph->optYTrans_Click(6);
