@@ -206,6 +206,7 @@ struct SlopeSelector::Impl {
     std::vector<Point, NoFill<Point>> pts;  // points in (x, y) order
     Perm orig;                         // row of each point in the input
     Perm group;                        // index of each point's equal-X group, made when needed
+    Perm runStarts;                    // first point of each equal-X group, when groups are large
     std::int64_t total = 0;
     std::int64_t ties = 0;
     std::int64_t real = 0;
@@ -266,6 +267,7 @@ struct SlopeSelector::Impl {
         }
         ties += run * (run - 1) / 2;
         orig = std::move(order);
+        FindRuns();
         const auto nn = static_cast<std::int64_t>(n);
         total = nn * (nn - 1) / 2;
         real = total - ties;
@@ -276,6 +278,20 @@ struct SlopeSelector::Impl {
         listLimit = options.listLimit > 0 ? options.listLimit : std::max<std::int64_t>(65536, 6 * nn);
         sampleSize = options.sampleSize > 0 ? options.sampleSize
                                             : std::clamp<std::int64_t>(2 * nn, 4096, 1 << 23);
+    }
+
+    // Points of equal X keep their order (by Y) at every cut: with many of
+    // them, a pass that only counts starts from the point order, its groups
+    // already sorted runs, and skips the first levels of the merge sort.
+    void FindRuns() {
+        runStarts.clear();
+        std::size_t groups = n == 0 ? 0 : 1;
+        for (std::size_t k = 1; k < n; ++k) groups += pts[k].x != pts[k - 1].x ? 1 : 0;
+        if (groups == 0 || n / groups < kRun) return;
+        runStarts.reserve(groups + 1);
+        for (std::size_t k = 0; k < n; ++k)
+            if (k == 0 || pts[k].x != pts[k - 1].x) runStarts.push_back(static_cast<std::uint32_t>(k));
+        runStarts.push_back(static_cast<std::uint32_t>(n));
     }
 
     // An unsigned key in the order of <: -0 and +0 alike.
@@ -446,18 +462,22 @@ struct SlopeSelector::Impl {
     }
 
     void BuildItems(const Cut& c, const Perm& perm, Item* it) const {
-        const std::size_t m = perm.size();
+        BuildItemsOf(c, perm.size(), it, [&](std::size_t k) { return perm[k]; });
+    }
+
+    template <typename IdAt>
+    void BuildItemsOf(const Cut& c, std::size_t m, Item* it, IdAt idAt) const {
         if (c.inf != 0) {
             for (std::size_t k = 0; k < m; ++k) {
-                const std::uint32_t id = perm[k];
+                const std::uint32_t id = idAt(k);
                 const double x = pts[id].x;
                 it[k] = Item{c.inf > 0 ? -x : x, id, 0.0f};
             }
             return;
         }
         for (std::size_t k = 0; k < m; ++k) {
-            const std::uint32_t id = perm[k];
-            if (k + kAhead < m) __builtin_prefetch(&pts[perm[k + kAhead]]);
+            const std::uint32_t id = idAt(k);
+            if (k + kAhead < m) __builtin_prefetch(&pts[idAt(k + kAhead)]);
             const double tx = c.t * static_cast<double>(pts[id].x);
             const double r = static_cast<double>(pts[id].y) - tx;
             // Rounding of t*x and of the subtraction, and the dropped h*x, are
@@ -645,6 +665,76 @@ struct SlopeSelector::Impl {
             out->resize(m);
             for (std::size_t k = 0; k < m; ++k) (*out)[k] = done[k].id;
         }
+        PassDone();
+        return inv;
+    }
+
+    // Merges the sorted runs r0..r1 (of runStarts) held in a, b the spare;
+    // returns the buffer that holds the result.
+    Item* MergeRuns(Item* a, Item* b, std::size_t r0, std::size_t r1, const Cut& c, std::int64_t& inv) const {
+        NullVisitor nv;
+        std::vector<std::uint32_t> bounds(runStarts.begin() + static_cast<std::ptrdiff_t>(r0),
+                                          runStarts.begin() + static_cast<std::ptrdiff_t>(r1) + 1);
+        std::vector<std::uint32_t> next;
+        Item* src = a;
+        Item* dst = b;
+        while (bounds.size() > 2) {
+            next.clear();
+            const std::size_t runs = bounds.size() - 1;
+            std::size_t r = 0;
+            for (; r + 1 < runs; r += 2) {
+                inv += Merge(src, dst, bounds[r], bounds[r + 1], bounds[r + 2], c, nv);
+                next.push_back(bounds[r]);
+            }
+            if (r < runs) {  // the odd one out
+                std::copy(src + bounds[r], src + bounds[r + 1], dst + bounds[r]);
+                next.push_back(bounds[r]);
+            }
+            next.push_back(bounds.back());
+            bounds.swap(next);
+            std::swap(src, dst);
+        }
+        return src;
+    }
+
+    // Sorts the points from their own order, (X, Y), at cut c and counts the
+    // inversions: every exact slope below c. The equal-X groups are the
+    // starting runs; halves of many points run on two threads.
+    std::int64_t PassFromRuns(const Cut& c, Perm* out) const {
+        const std::size_t m = n;
+        items.Reserve(m);
+        Item* a = items.a.get();
+        Item* b = items.b.get();
+        PassBegin();
+        const std::size_t runs = runStarts.size() - 1;
+        auto sortRuns = [&](std::size_t r0, std::size_t r1, std::int64_t& inv) {
+            const std::size_t lo = runStarts[r0];
+            BuildItemsOf(c, runStarts[r1] - lo, a + lo,
+                         [lo](std::size_t k) { return static_cast<std::uint32_t>(lo + k); });
+            return MergeRuns(a, b, r0, r1, c, inv);
+        };
+        std::int64_t inv = 0;
+        Item* done = nullptr;
+        std::size_t half = 1;
+        while (half + 1 < runs && runStarts[half] < m / 2) ++half;
+        if (Splits(m) && runs >= 2) {
+            std::int64_t invLeft = 0;
+            std::int64_t invRight = 0;
+            Item* doneLeft = nullptr;
+            Item* doneRight = nullptr;
+            RunBoth([&] { doneLeft = sortRuns(0, half, invLeft); },
+                    [&] { doneRight = sortRuns(half, runs, invRight); });
+            const std::size_t h = runStarts[half];
+            if (doneRight != doneLeft) std::copy(doneRight + h, doneRight + m, doneLeft + h);
+            Item* spare = doneLeft == a ? b : a;
+            NullVisitor nv;
+            inv = invLeft + invRight + Merge(doneLeft, spare, 0, h, m, c, nv);
+            done = spare;
+        } else {
+            done = sortRuns(0, runs, inv);
+        }
+        out->resize(m);
+        for (std::size_t k = 0; k < m; ++k) (*out)[k] = done[k].id;
         PassDone();
         return inv;
     }
@@ -838,14 +928,14 @@ struct SlopeSelector::Impl {
     // to bound b. The collector sees the pairs in between.
     Step Advance(const Perm& from, std::int64_t fromE, const Bound& b, Collector* col) const {
         Step s;
-        std::int64_t inv = 0;
         if (col != nullptr) {
-            inv = Pass(b.lo, from, &s.perm, *col);
+            s.E = fromE + Pass(b.lo, from, &s.perm, *col);
+        } else if (!runStarts.empty()) {
+            s.E = PassFromRuns(b.lo, &s.perm);  // counts from the point order: every slope below
         } else {
             NullVisitor nv;
-            inv = Pass(b.lo, from, &s.perm, nv);
+            s.E = fromE + Pass(b.lo, from, &s.perm, nv);
         }
-        s.E = fromE + inv;
         s.C = s.E;
         if (!exactDiffs && b.edge == 0) {
             BandVisitor band{this, b.v, 0, col};

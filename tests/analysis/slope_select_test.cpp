@@ -308,6 +308,18 @@ TEST(SlopeSelector, EveryRankWithSmallRounds) {
 // which rounds to the even 1 + 2^-22, though the exact slope is just below
 // it and would round to 1 + 2^-23. Counting by exact slopes alone would rank
 // these pairs one float too low.
+// Groups of equal X large enough to start the counting sorts from (and to
+// split them over two threads).
+TEST(SlopeSelector, EveryRankWithLargeEqualXGroups) {
+    std::uint64_t seed = 700;
+    for (Kind kind : {Kind::SteepTies, Kind::SignedZeros}) {
+        for (Order order : {Order::Ascending, Order::Shuffled}) {
+            CheckEveryRank(Make(kind, order, 100, seed), seed, std::string(Name(kind)) + " n 100");
+            ++seed;
+        }
+    }
+}
+
 TEST(SlopeSelector, EveryRankWhenDifferencesRound) {
     const float ax = 255.0f * 0x1p-55f;
     const float ay = 0x1p-24f + 0x1p-47f;
