@@ -461,12 +461,8 @@ struct SlopeSelector::Impl {
         return ExactLess(A, B, c);
     }
 
-    void BuildItems(const Cut& c, const Perm& perm, Item* it) const {
-        BuildItemsOf(c, perm.size(), it, [&](std::size_t k) { return perm[k]; });
-    }
-
     template <typename IdAt>
-    void BuildItemsOf(const Cut& c, std::size_t m, Item* it, IdAt idAt) const {
+    void BuildItems(const Cut& c, std::size_t m, Item* it, IdAt idAt) const {
         if (c.inf != 0) {
             for (std::size_t k = 0; k < m; ++k) {
                 const std::uint32_t id = idAt(k);
@@ -630,12 +626,16 @@ struct SlopeSelector::Impl {
         Item* a = items.a.get();
         Item* b = items.b.get();
         PassBegin();
-        BuildItems(c, in, a);
+        auto build = [&](std::size_t lo, std::size_t hi) {
+            BuildItems(c, hi - lo, a + lo, [&](std::size_t k) { return in[lo + k]; });
+        };
         std::int64_t inv = 0;
         Item* done = nullptr;
         const std::int64_t budget = InsertionBudget(vis, m);
+        const bool split = Visitor::kSplittable && Splits(m);
+        if (!split) build(0, m);
         if constexpr (Visitor::kSplittable) {
-            if (Splits(m)) {
+            if (split) {
             const std::size_t h = m / 2;
             Visitor left = vis.Split(0);
             Visitor right = vis.Split(1);
@@ -645,10 +645,12 @@ struct SlopeSelector::Impl {
             Item* doneRight = nullptr;
             RunBoth(
                 [&] {
+                    build(0, h);
                     doneLeft = SortNear(a, b, 0, h, c, left, invLeft, budget);
                     left.Flush();
                 },
                 [&] {
+                    build(h, m);
                     doneRight = SortNear(a, b, h, m, c, right, invRight, budget);
                     right.Flush();
                 });
@@ -709,7 +711,7 @@ struct SlopeSelector::Impl {
         const std::size_t runs = runStarts.size() - 1;
         auto sortRuns = [&](std::size_t r0, std::size_t r1, std::int64_t& inv) {
             const std::size_t lo = runStarts[r0];
-            BuildItemsOf(c, runStarts[r1] - lo, a + lo,
+            BuildItems(c, runStarts[r1] - lo, a + lo,
                          [lo](std::size_t k) { return static_cast<std::uint32_t>(lo + k); });
             return MergeRuns(a, b, r0, r1, c, inv);
         };
