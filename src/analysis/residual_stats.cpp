@@ -7,6 +7,7 @@
 #include "analysis/huge_pages.h"
 #include "analysis/number_text.h"
 #include "analysis/order_stats.h"
+#include "analysis/run_both.h"
 #include "analysis/value_sort.h"
 
 namespace vorlant {
@@ -146,14 +147,17 @@ std::optional<Message> OneLineStatistics(AnalysisState& s, float slope, float in
     const float rss = sums.rss;
     s.NPPRESS = sums.press;
 
-    // The loop is half of the work, the two medians the rest.
+    // The loop is half of the work, the two medians the rest; they and the
+    // smearing factor read and reorder separate arrays, so run side by side.
     progress(0.5);
-    s.MedianError = SelectMedianAndMiddles(s.SortedResiduals).median;
-    progress(0.75);
-    const SmearingResult bcf = SmearingFactor(s.Residuals, smearingCode);
+    SmearingResult bcf;
+    RunBoth([&] { s.MedianError = SelectMedianAndMiddles(s.SortedResiduals).median; },
+            [&] {
+                bcf = SmearingFactor(s.Residuals, smearingCode);
+                s.MAD = SelectMedianAndMiddles(s.AbsResiduals).median;
+            });
     s.BCF = bcf.value;
     s.WorkMedianError = s.MedianError;
-    s.MAD = SelectMedianAndMiddles(s.AbsResiduals).median;
     progress(1.0);
     const double divisor = n >= 3 ? static_cast<double>(n - 2) : static_cast<double>(n);
     const double quotient = rss / divisor;

@@ -1393,7 +1393,8 @@ struct SlopeSelector::Impl {
             return out;
         }
         const auto want = static_cast<std::int64_t>(p * static_cast<double>(real));
-        out.reserve(static_cast<std::size_t>(want) + 16);
+        // Room for the tie values too: growing a large sample copies it.
+        out.reserve(static_cast<std::size_t>(static_cast<double>(want) + p * static_cast<double>(ties)) + 64);
         if (static_cast<double>(real) * 4.0 >= static_cast<double>(total)) {
             // Rejection: at least a quarter of all pairs have different X.
             // Pairs are drawn a batch at a time and their points fetched
