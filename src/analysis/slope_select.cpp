@@ -300,7 +300,7 @@ struct SlopeSelector::Impl {
         return (b & 0x80000000u) != 0 ? ~b : (b | 0x80000000u);
     }
 
-    // Sorts by the upper 32 bits: short runs by insertion, longer ones by
+    // Sorts by the upper 32 bits: short runs by comparison, longer ones by
     // bytes, least significant first, skipping a byte all keys share.
     static void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& tmp) {
         const std::size_t m = keys.size();
@@ -712,7 +712,7 @@ struct SlopeSelector::Impl {
         auto sortRuns = [&](std::size_t r0, std::size_t r1, std::int64_t& inv) {
             const std::size_t lo = runStarts[r0];
             BuildItems(c, runStarts[r1] - lo, a + lo,
-                         [lo](std::size_t k) { return static_cast<std::uint32_t>(lo + k); });
+                       [lo](std::size_t k) { return static_cast<std::uint32_t>(lo + k); });
             return MergeRuns(a, b, r0, r1, c, inv);
         };
         std::int64_t inv = 0;
