@@ -842,12 +842,22 @@ struct SlopeSelector::Impl {
                     listing = false;
                     Slopes().swap(list);
                 } else {
+                    // Every value is at hand here: the sampled ones are kept
+                    // on the way instead of being fetched again.
+                    std::int64_t at = next - seen;
                     for (std::size_t i = 0; i < len; ++i) {
                         // The points of a run lie all over memory: fetch ahead.
                         if (i + kAhead < len) __builtin_prefetch(&im->pts[left[i + kAhead].id]);
                         const float v = im->PairValue(left[i], right);
                         if (In(v)) list.push_back(v);
+                        if (static_cast<std::int64_t>(i) == at) {
+                            if (In(v)) Keep(v);
+                            next += Gap();
+                            at = next - seen;
+                        }
                     }
+                    seen += l;
+                    return;
                 }
             }
             while (next < seen + l) {
