@@ -276,8 +276,10 @@ struct SlopeSelector::Impl {
         tieState = ties == 0 ? TieState::None : (ties % 2 == 1 ? TieState::Odd : TieState::Even);
         exactDiffs = ExactDifferences(pts, &Point::x) && ExactDifferences(pts, &Point::y);
         listLimit = options.listLimit > 0 ? options.listLimit : std::max<std::int64_t>(65536, 6 * nn);
+        // Two samples a point: fewer leave the lists of the last round near
+        // their limit at 10^7 points (a list that overflows costs a pass).
         sampleSize = options.sampleSize > 0 ? options.sampleSize
-                                            : std::clamp<std::int64_t>(2 * nn, 4096, 1 << 23);
+                                            : std::clamp<std::int64_t>(2 * nn, 4096, 1 << 25);
     }
 
     // Points of equal X keep their order (by Y) at every cut: with many of
