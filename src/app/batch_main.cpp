@@ -1,6 +1,7 @@
 #include "analysis/huge_pages.h"
 #include "app/batch.h"
 int main(int argc, char** argv) {
+    vorlant::StartWithHugePageHeap(argv);
     vorlant::ReuseFreedMemory();
     return vorlant::RunBatch(argc, argv);
 }
