@@ -16,6 +16,7 @@
 
 #include "analysis/huge_pages.h"
 #include "analysis/run_both.h"
+#include "analysis/value_sort.h"
 
 // How the search works. With the points in X order, a pair (i, j), x_i < x_j,
 // has slope below theta exactly when r_i > r_j for r = y - theta * x, so the
@@ -1130,18 +1131,13 @@ struct SlopeSelector::Impl {
             if (idx < 0 || idx >= static_cast<std::int64_t>(list.size()))
                 throw std::logic_error("slope selection: rank outside the listed slopes");
         }
-        std::vector<std::pair<std::int64_t, std::size_t>> want;
-        for (std::size_t s : job.slots) want.emplace_back(run.ranks[s] - totalA - 1, s);
-        std::sort(want.begin(), want.end());
-        auto begin = list.begin();
-        for (const auto& [idx, slot] : want) {
-            const auto it = list.begin() + idx;
-            if (it >= begin) {
-                std::nth_element(begin, it, list.end(), TotalLess);
-                begin = it + 1;
-            }
-            (*run.results)[slot] = *it;
-        }
+        std::vector<std::int64_t> at;
+        for (std::size_t s : job.slots) at.push_back(run.ranks[s] - totalA - 1);
+        std::sort(at.begin(), at.end());
+        at.erase(std::unique(at.begin(), at.end()), at.end());
+        PlaceOrderStatistics(list, at);
+        for (std::size_t s : job.slots)
+            (*run.results)[s] = list[static_cast<std::size_t>(run.ranks[s] - totalA - 1)];
     }
 
     // New jobs from a sample of the slopes in [a, b), which hold `count`
@@ -1179,21 +1175,7 @@ struct SlopeSelector::Impl {
         }
         std::sort(need.begin(), need.end());
         need.erase(std::unique(need.begin(), need.end()), need.end());
-        if (need.size() > 2 && (need.back() - need.front()) * 16 < s) {
-            // Close together (the usual case): place the outer two, then sort
-            // the few in between instead of a selection over the rest for each.
-            const auto lo = sample.begin() + need.front();
-            const auto hi = sample.begin() + need.back();
-            std::nth_element(sample.begin(), lo, sample.end(), TotalLess);
-            std::nth_element(lo + 1, hi, sample.end(), TotalLess);
-            std::sort(lo + 1, hi, TotalLess);
-        } else {
-            auto begin = sample.begin();
-            for (std::int64_t k : need) {
-                std::nth_element(begin, sample.begin() + k, sample.end(), TotalLess);
-                begin = sample.begin() + k + 1;
-            }
-        }
+        PlaceOrderStatistics(sample, need);
         if (s >= static_cast<std::int64_t>(kReportFrom)) ReportUnits(unitsDone + 0.5);
         // Read every bound before the sample is reordered again below.
         struct Proposal {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "analysis/huge_pages.h"
 
@@ -89,6 +90,80 @@ MedianResult SelectMedianAndMiddles(std::span<float> values) {
     const float lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k));
     const float pair[2] = {lower, values[k]};
     return MedianAndMiddles(pair);
+}
+
+namespace {
+
+// The slope order as unsigned keys: -0 just below +0.
+std::uint32_t SlopeKey(float v) { return Key(v); }
+
+bool SlopeLess(float a, float b) { return SlopeKey(a) < SlopeKey(b); }
+
+void PlaceBySelection(std::span<float> values, std::span<const std::int64_t> positions) {
+    auto begin = values.begin();
+    for (std::int64_t k : positions) {
+        const auto at = values.begin() + static_cast<std::ptrdiff_t>(k);
+        if (at < begin) continue;  // the same position twice
+        std::nth_element(begin, at, values.end(), SlopeLess);
+        begin = at + 1;
+    }
+}
+
+}  // namespace
+
+void PlaceOrderStatistics(std::span<float> values, std::span<const std::int64_t> positions) {
+    const std::size_t n = values.size();
+    if (positions.empty()) return;
+    if (n < (std::size_t{1} << 16)) {
+        PlaceBySelection(values, positions);
+        return;
+    }
+    // Buckets over the range of keys: the positions wanted usually lie close
+    // together, so a few buckets hold them all; those values are gathered in
+    // their place and sorted, where a selection for each position would
+    // rearrange all of the values again and again.
+    std::uint32_t lo = 0xffffffffu;
+    std::uint32_t hi = 0;
+    for (float v : values) {
+        const std::uint32_t k = SlopeKey(v);
+        lo = std::min(lo, k);
+        hi = std::max(hi, k);
+    }
+    constexpr int kBucketBits = 12;
+    const int shift = std::max(0, static_cast<int>(std::bit_width(hi - lo)) - kBucketBits);
+    auto bucket = [&](float v) { return static_cast<std::size_t>((SlopeKey(v) - lo) >> shift); };
+    std::vector<std::size_t> count((std::size_t{1} << kBucketBits) + 1, 0);
+    for (float v : values) ++count[bucket(v)];
+    const auto first = static_cast<std::size_t>(positions.front());
+    const auto last = static_cast<std::size_t>(positions.back());
+    std::size_t bLo = 0;
+    std::size_t below = 0;  // values in buckets before bLo
+    while (below + count[bLo] <= first) below += count[bLo++];
+    std::size_t bHi = bLo;
+    std::size_t upTo = below + count[bLo];  // values in buckets up to bHi
+    while (upTo <= last) upTo += count[++bHi];
+    if (upTo - below > n / 4) {
+        PlaceBySelection(values, positions);
+        return;
+    }
+    // Values of buckets bLo..bHi outside the window [below, upTo) change
+    // places with the other values inside it; then the window is sorted.
+    auto inWindow = [&](float v) {
+        const std::size_t b = bucket(v);
+        return b >= bLo && b <= bHi;
+    };
+    std::size_t in = below;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == below) {
+            i = upTo - 1;  // the window itself is looked at from the other side
+            continue;
+        }
+        if (!inWindow(values[i])) continue;
+        while (inWindow(values[in])) ++in;
+        std::swap(values[i], values[in++]);
+    }
+    std::sort(values.begin() + static_cast<std::ptrdiff_t>(below), values.begin() + static_cast<std::ptrdiff_t>(upTo),
+              SlopeLess);
 }
 
 }  // namespace vorlant

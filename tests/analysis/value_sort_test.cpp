@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -75,6 +76,66 @@ TEST(SelectMedianAndMiddles, BitForBitTheMedianOfTheQuickSortedValues) {
     }
     std::vector<float> empty;
     EXPECT_EQ(SelectMedianAndMiddles(empty).median, 0.0f);
+}
+
+}  // namespace
+}  // namespace vorlant
+
+namespace vorlant {
+namespace {
+
+bool SlopeOrder(float a, float b) { return a < b || (a == b && std::signbit(a) && !std::signbit(b)); }
+
+// Against a full sort in the slope order: the values at the positions, and
+// the values as a whole. Large sets go through the buckets, small ones and
+// positions far apart through selection.
+TEST(PlaceOrderStatistics, TheValuesAFullSortPutsThere) {
+    std::mt19937_64 rng(21);
+    std::normal_distribution<float> normal(0.3f, 0.05f);
+    std::uniform_int_distribution<int> few(-3, 3);
+    const std::size_t n = 200000;
+    std::vector<float> slopes(n), tied(n), zeros(n), wide(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        slopes[i] = normal(rng);
+        tied[i] = static_cast<float>(few(rng)) * 0.5f;
+        zeros[i] = i % 20 == 0 ? -0.0f : (i % 20 == 1 ? 0.0f : normal(rng) - 0.3f);
+        wide[i] = i % 1000 == 0 ? (i % 2000 == 0 ? 1e7f : -1e7f) : normal(rng) * std::pow(10.0f, static_cast<float>(few(rng)));
+    }
+    const std::vector<float> small(slopes.begin(), slopes.begin() + 5000);
+    // Where the -0 end and the +0 begin.
+    std::vector<float> zerosSorted = zeros;
+    std::sort(zerosSorted.begin(), zerosSorted.end(), SlopeOrder);
+    const auto plusZero = static_cast<std::int64_t>(
+        std::find_if(zerosSorted.begin(), zerosSorted.end(), [](float v) { return v == 0.0f && !std::signbit(v); }) -
+        zerosSorted.begin());
+    struct Case {
+        const char* name;
+        const std::vector<float>* values;
+        std::vector<std::int64_t> positions;
+    };
+    const auto mid = static_cast<std::int64_t>(n / 2);
+    const Case cases[] = {
+        {"close together", &slopes, {mid - 900, mid - 1, mid, mid + 700}},
+        {"one", &slopes, {12345}},
+        {"ends", &slopes, {0, static_cast<std::int64_t>(n) - 1}},
+        {"tied", &tied, {mid - 50000, mid, mid + 3}},
+        {"signed zeros", &zeros, {plusZero - 2, plusZero - 1, plusZero, plusZero + 1}},
+        {"tie values and magnitudes", &wide, {99, mid, static_cast<std::int64_t>(n) - 100}},
+        {"small", &small, {2000, 2500, 2501}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> v = *c.values;
+        std::vector<float> sorted = v;
+        std::sort(sorted.begin(), sorted.end(), SlopeOrder);
+        PlaceOrderStatistics(v, c.positions);
+        for (std::int64_t k : c.positions) {
+            const auto i = static_cast<std::size_t>(k);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(v[i]), std::bit_cast<std::uint32_t>(sorted[i]))
+                << c.name << " position " << k;
+        }
+        std::sort(v.begin(), v.end(), SlopeOrder);
+        EXPECT_EQ(Bits(v), Bits(sorted)) << c.name;
+    }
 }
 
 }  // namespace
