@@ -18,7 +18,8 @@
 #include "platform/scripted_dialogs.h"
 
 int main(int argc, char** argv) {
-    vorlant::ReuseFreedMemory();  // as the program does
+    vorlant::StartWithHugePageHeap(argv);  // as the program does
+    vorlant::ReuseFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
