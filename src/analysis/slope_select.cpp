@@ -149,6 +149,15 @@ struct NullVisitor {
     void Join(const NullVisitor&, const NullVisitor&) {}
 };
 
+// Counts the inversions of items that stand for several equal points: a pair
+// counts the product of their weights. The weight rides in the item's error
+// field, so keys are compared against one bound for all the items.
+struct WeightCount {
+    double band = 0.0;  // at least the error bounds of any two items together
+};
+
+std::uint64_t WeightOf(const Item& it) { return std::bit_cast<std::uint32_t>(it.e); }
+
 // Leaves new elements uninitialized: buffers that are written in full
 // before they are read need no zero fill.
 template <typename T>
@@ -207,7 +216,12 @@ struct SlopeSelector::Impl {
     std::vector<Point, NoFill<Point>> pts;  // points in (x, y) order
     Perm orig;                         // row of each point in the input
     Perm group;                        // index of each point's equal-X group, made when needed
-    Perm runStarts;                    // first point of each equal-X group, when groups are large
+    // When equal-X groups are large: the distinct points (the first of each
+    // set of equal ones), how many points each stands for, and where each
+    // group starts among them.
+    Perm reps;
+    Perm repWeight;
+    Perm runStarts;
     std::int64_t total = 0;
     std::int64_t ties = 0;
     std::int64_t real = 0;
@@ -288,13 +302,24 @@ struct SlopeSelector::Impl {
     // already sorted runs, and skips the first levels of the merge sort.
     void FindRuns() {
         runStarts.clear();
+        reps.clear();
+        repWeight.clear();
         std::size_t groups = n == 0 ? 0 : 1;
         for (std::size_t k = 1; k < n; ++k) groups += pts[k].x != pts[k - 1].x ? 1 : 0;
         if (groups == 0 || n / groups < kRun) return;
-        runStarts.reserve(groups + 1);
-        for (std::size_t k = 0; k < n; ++k)
-            if (k == 0 || pts[k].x != pts[k - 1].x) runStarts.push_back(static_cast<std::uint32_t>(k));
-        runStarts.push_back(static_cast<std::uint32_t>(n));
+        // Equal points (equal X and Y) are equal at every cut and lie side
+        // by side: a counting pass takes each set once, weighted.
+        for (std::size_t k = 0; k < n; ++k) {
+            const bool newGroup = k == 0 || pts[k].x != pts[k - 1].x;
+            if (!newGroup && pts[k].y == pts[k - 1].y) {
+                ++repWeight.back();
+                continue;
+            }
+            if (newGroup) runStarts.push_back(static_cast<std::uint32_t>(reps.size()));
+            reps.push_back(static_cast<std::uint32_t>(k));
+            repWeight.push_back(1);
+        }
+        runStarts.push_back(static_cast<std::uint32_t>(reps.size()));
     }
 
     // An unsigned key in the order of <: -0 and +0 alike.
@@ -456,6 +481,13 @@ struct SlopeSelector::Impl {
         return SignOfSum(terms, 8) < 0;
     }
 
+    inline bool LessWithin(const Item& A, const Item& B, const Cut& c, double band) const {
+        const double d = A.r - B.r;
+        if (d < -band) return true;
+        if (d > band) return false;
+        return ExactLess(A, B, c);
+    }
+
     inline bool Less(const Item& A, const Item& B, const Cut& c) const {
         const double d = A.r - B.r;
         const double s = static_cast<double>(A.e) + static_cast<double>(B.e);
@@ -496,7 +528,26 @@ struct SlopeSelector::Impl {
         std::size_t i = lo;
         std::size_t j = mid;
         std::size_t k = lo;
-        if constexpr (std::is_same_v<Visitor, NullVisitor>) {
+        if constexpr (std::is_same_v<Visitor, WeightCount>) {
+            // Each left item counts the weight of the right items already
+            // passed; no branch on the comparison.
+            std::uint64_t passed = 0;
+            while (i < mid && j < hi) {
+                const bool right = LessWithin(src[j], src[i], c, vis.band);
+                const Item& t = *(right ? src + j : src + i);
+                passed += right ? WeightOf(t) : 0;
+                inv += right ? 0 : static_cast<std::int64_t>(WeightOf(t) * passed);
+                dst[k++] = t;
+                j += right ? 1 : 0;
+                i += right ? 0 : 1;
+            }
+            for (; i < mid; ++i) {
+                inv += static_cast<std::int64_t>(WeightOf(src[i]) * passed);
+                dst[k++] = src[i];
+            }
+            while (j < hi) dst[k++] = src[j++];
+            return inv;
+        } else if constexpr (std::is_same_v<Visitor, NullVisitor>) {
             // Select instead of branching: the outcome is a coin toss.
             while (i < mid && j < hi) {
                 const bool right = Less(src[j], src[i], c);
@@ -676,8 +727,8 @@ struct SlopeSelector::Impl {
 
     // Merges the sorted runs r0..r1 (of runStarts) held in a, b the spare;
     // returns the buffer that holds the result.
-    Item* MergeRuns(Item* a, Item* b, std::size_t r0, std::size_t r1, const Cut& c, std::int64_t& inv) const {
-        NullVisitor nv;
+    Item* MergeRuns(Item* a, Item* b, std::size_t r0, std::size_t r1, const Cut& c, WeightCount& wc,
+                    std::int64_t& inv) const {
         std::vector<std::uint32_t> bounds(runStarts.begin() + static_cast<std::ptrdiff_t>(r0),
                                           runStarts.begin() + static_cast<std::ptrdiff_t>(r1) + 1);
         std::vector<std::uint32_t> next;
@@ -688,7 +739,7 @@ struct SlopeSelector::Impl {
             const std::size_t runs = bounds.size() - 1;
             std::size_t r = 0;
             for (; r + 1 < runs; r += 2) {
-                inv += Merge(src, dst, bounds[r], bounds[r + 1], bounds[r + 2], c, nv);
+                inv += Merge(src, dst, bounds[r], bounds[r + 1], bounds[r + 2], c, wc);
                 next.push_back(bounds[r]);
             }
             if (r < runs) {  // the odd one out
@@ -702,21 +753,43 @@ struct SlopeSelector::Impl {
         return src;
     }
 
+    // Items of the distinct points reps[lo, hi), their weights in the error
+    // field; returns the largest error bound among them.
+    double BuildWeighted(const Cut& c, std::size_t lo, std::size_t hi, Item* it) const {
+        double most = 0.0;
+        for (std::size_t k = lo; k < hi; ++k) {
+            const std::uint32_t id = reps[k];
+            const float w = std::bit_cast<float>(repWeight[k]);
+            const double x = pts[id].x;
+            if (c.inf != 0) {
+                it[k - lo] = Item{c.inf > 0 ? -x : x, id, w};
+                continue;
+            }
+            const double tx = c.t * x;
+            const double r = static_cast<double>(pts[id].y) - tx;
+            most = std::max(most, (std::fabs(r) + 2.0 * std::fabs(tx)) * 0x1p-50);  // as in BuildItems
+            it[k - lo] = Item{r, id, w};
+        }
+        return most;
+    }
+
     // Sorts the points from their own order, (X, Y), at cut c and counts the
-    // inversions: every exact slope below c. The equal-X groups are the
-    // starting runs; halves of many points run on two threads.
+    // inversions: every exact slope below c. The distinct points are sorted,
+    // each once with its weight, their equal-X groups the starting runs;
+    // halves of many run on two threads. The sequence is then written out
+    // point by point, equal points side by side.
     std::int64_t PassFromRuns(const Cut& c, Perm* out) const {
-        const std::size_t m = n;
+        const std::size_t m = reps.size();
         items.Reserve(m);
         Item* a = items.a.get();
         Item* b = items.b.get();
         PassBegin();
         const std::size_t runs = runStarts.size() - 1;
-        auto sortRuns = [&](std::size_t r0, std::size_t r1, std::int64_t& inv) {
+        auto sortRuns = [&](std::size_t r0, std::size_t r1, double& band, std::int64_t& inv) {
             const std::size_t lo = runStarts[r0];
-            BuildItems(c, runStarts[r1] - lo, a + lo,
-                       [lo](std::size_t k) { return static_cast<std::uint32_t>(lo + k); });
-            return MergeRuns(a, b, r0, r1, c, inv);
+            band = 2.0 * BuildWeighted(c, lo, runStarts[r1], a + lo);
+            WeightCount wc{band};
+            return MergeRuns(a, b, r0, r1, c, wc, inv);
         };
         std::int64_t inv = 0;
         Item* done = nullptr;
@@ -725,21 +798,29 @@ struct SlopeSelector::Impl {
         if (Splits(m) && runs >= 2) {
             std::int64_t invLeft = 0;
             std::int64_t invRight = 0;
+            double bandLeft = 0.0;
+            double bandRight = 0.0;
             Item* doneLeft = nullptr;
             Item* doneRight = nullptr;
-            RunBoth([&] { doneLeft = sortRuns(0, half, invLeft); },
-                    [&] { doneRight = sortRuns(half, runs, invRight); });
+            RunBoth([&] { doneLeft = sortRuns(0, half, bandLeft, invLeft); },
+                    [&] { doneRight = sortRuns(half, runs, bandRight, invRight); });
             const std::size_t h = runStarts[half];
             if (doneRight != doneLeft) std::copy(doneRight + h, doneRight + m, doneLeft + h);
             Item* spare = doneLeft == a ? b : a;
-            NullVisitor nv;
-            inv = invLeft + invRight + Merge(doneLeft, spare, 0, h, m, c, nv);
+            WeightCount wc{std::max(bandLeft, bandRight)};
+            inv = invLeft + invRight + Merge(doneLeft, spare, 0, h, m, c, wc);
             done = spare;
         } else {
-            done = sortRuns(0, runs, inv);
+            double band = 0.0;
+            done = sortRuns(0, runs, band, inv);
         }
-        out->resize(m);
-        for (std::size_t k = 0; k < m; ++k) (*out)[k] = done[k].id;
+        out->resize(n);
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < m; ++k) {
+            const std::uint32_t first = done[k].id;
+            const auto w = static_cast<std::uint32_t>(WeightOf(done[k]));
+            for (std::uint32_t t = 0; t < w; ++t) (*out)[at++] = first + t;
+        }
         PassDone();
         return inv;
     }

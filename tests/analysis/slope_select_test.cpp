@@ -318,6 +318,17 @@ TEST(SlopeSelector, EveryRankWithLargeEqualXGroups) {
             ++seed;
         }
     }
+    // Many equal points (eight X values, Y on a coarse grid): counted once
+    // each with their number, over two threads with groups on both sides.
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    Data d;
+    for (int i = 0; i < 400; ++i) {
+        const double x = static_cast<double>(rng() % 8);
+        d.x.push_back(static_cast<float>(x));
+        d.y.push_back(static_cast<float>(std::round(2.0 * x + 3.0 * noise(rng))));
+    }
+    CheckEveryRank(d, seed, "equal points n 400");
 }
 
 TEST(SlopeSelector, EveryRankWhenDifferencesRound) {
