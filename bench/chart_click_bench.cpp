@@ -3,40 +3,21 @@
 // into a grid) and every click after it (a look at the cells around it).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <algorithm>
-#include <random>
 #include <vector>
 
+#include "chart_bench.h"
 #include "platform/chart_widget.h"
 
 namespace vorlant {
 namespace {
-
-// The data view: points scattered about a line, and the line itself.
-std::vector<float> DataView(int n) {
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> u(0.0, 1000.0);
-    std::normal_distribution<double> noise(0.0, 40.0);
-    std::vector<double> x(static_cast<std::size_t>(n));
-    for (double& v : x) v = u(rng);
-    std::sort(x.begin(), x.end());
-    std::vector<float> table;
-    table.reserve(static_cast<std::size_t>(n) * 4);
-    for (double v : x) {
-        const double line = 0.3 * v + 5;
-        table.insert(table.end(), {static_cast<float>(v), static_cast<float>(line + noise(rng)), static_cast<float>(v),
-                                   static_cast<float>(line)});
-    }
-    return table;
-}
 
 struct Chart {
     ChartWidget w;
     std::vector<QPoint> clicks;
     explicit Chart(int n) {
         w.resize(900, 700);
-        w.setData(n, 4, DataView(n));
+        w.setData(n, 4, DataView(n, 7));
         w.setSeriesLine(2, true);
         w.setSeriesMarker(2, false);
         // Clicks on drawn points spread over the data.
@@ -69,11 +50,4 @@ BENCHMARK(BM_Click)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace vorlant
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vorlant::RunChartBenchmarks(argc, argv); }

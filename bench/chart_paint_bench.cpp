@@ -2,39 +2,19 @@
 // the fitted line through all of them, at 10^5 and 10^6 points.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <algorithm>
-#include <random>
-#include <vector>
 
+#include "chart_bench.h"
 #include "platform/chart_widget.h"
 
 namespace vorlant {
 namespace {
 
-std::vector<float> DataView(int n) {
-    std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> u(0.0, 1000.0);
-    std::normal_distribution<double> noise(0.0, 40.0);
-    std::vector<double> x(static_cast<std::size_t>(n));
-    for (double& v : x) v = u(rng);
-    std::sort(x.begin(), x.end());
-    std::vector<float> table;
-    table.reserve(static_cast<std::size_t>(n) * 4);
-    for (double v : x) {
-        const double line = 0.3 * v + 5;
-        table.insert(table.end(), {static_cast<float>(v), static_cast<float>(line + noise(rng)),
-                                   static_cast<float>(v), static_cast<float>(line)});
-    }
-    return table;
-}
-
 void BM_RepaintDataView(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ChartWidget w;
-    w.setData(n, 4, DataView(n));
+    w.setData(n, 4, DataView(n, 11));
     w.setSeriesLine(1, false);
     w.setSeriesLine(2, true);
     w.setSeriesMarker(2, false);
@@ -53,11 +33,4 @@ BENCHMARK(BM_RepaintDataView)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilli
 }  // namespace
 }  // namespace vorlant
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vorlant::RunChartBenchmarks(argc, argv); }
