@@ -53,11 +53,16 @@ struct FormDriver {
         form.CmdInputFile_Click();
     }
 
-    // The whole input pipeline up to the graph window.
-    void runPipeline(const std::string& input, const std::string& results) {
+    // Open, filter and process the data.
+    void processFiles(const std::string& input, const std::string& results) {
         openFiles(input, results);
         form.CmdFilter_Click();
         form.CmdReadData_Click();
+    }
+
+    // The whole input pipeline up to the graph window.
+    void runPipeline(const std::string& input, const std::string& results) {
+        processFiles(input, results);
         form.cmdGraph_Click();
     }
 };

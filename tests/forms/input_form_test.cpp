@@ -236,9 +236,7 @@ TEST(InputForm, FewerThanTwoDistinctX) {
     FormDriver d;
     d.form.show();
     WriteFile(d.dir.file("in.txt"), "Q\tL\r\n1\t2\r\n1\t3\r\n");
-    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
-    d.form.CmdFilter_Click();
-    d.form.CmdReadData_Click();
+    d.processFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
     EXPECT_EQ(d.messages().back(), "There are less than 2 unique points");
     EXPECT_EQ(d.dialogs.calls.back().message.icon, MessageIcon::Critical);
     EXPECT_EQ(d.find<QLineEdit>("Text4")->text().toStdString(), "Sorting Data");
@@ -253,9 +251,7 @@ TEST(InputForm, ValuesBeyondSinglePrecisionAreAProcessingFailure) {
     FormDriver d;
     d.form.show();
     WriteFile(d.dir.file("in.txt"), "Q\tL\r\n1E-30\t1\r\n2E-30\t2\r\n3E-30\t4\r\n");
-    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
-    d.form.CmdFilter_Click();
-    d.form.CmdReadData_Click();
+    d.processFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
     EXPECT_EQ(d.messages().back(), RescaleMessage().text);
     EXPECT_FALSE(d.find<QWidget>("cmdGraph")->isVisible());
     EXPECT_EQ(ReadFile(d.dir.file("out.txt")).find("Linear model all data"), std::string::npos);
