@@ -23,8 +23,7 @@ inline constexpr std::size_t kHugePage = std::size_t{1} << 21;
 inline void PreferHugePages(void* data, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes < kHugePage) return;
-    // The whole 2 MB pages the buffer touches: a large block is a mapping of
-    // its own whose first page also holds the allocator's header.
+    // The whole 2 MB pages the buffer touches: advice goes by whole pages.
     const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(kHugePage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes + kHugePage - 1) & ~(kHugePage - 1);
     ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
@@ -33,10 +32,6 @@ inline void PreferHugePages(void* data, std::size_t bytes) {
     (void)bytes;
 #endif
 }
-
-}  // namespace vorlant
-
-namespace vorlant {
 
 // First touch of a fresh page is costly (on virtual machines several
 // milliseconds per MB), and a fit allocates and frees buffers of the same

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
-#include <cmath>
 #include <QRadioButton>
 #include <QSignalBlocker>
 

@@ -3,7 +3,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cmath>
 
 #include "forms/form_util.h"
 #include "forms/graph_form.h"
@@ -90,7 +89,6 @@ void VorlantForm2::cmdTransform_Click() {
         dialogs_.MessageBox(*outcome.smearingError);
     }
     RefreshOneLinePanel(TransformedPanelTexts(state_, graph_, state_.DecimalSeparator));
-    cmdPrintModel_->setEnabled(true);
 
     command->setText("Transform Data");
     bar->hide();
