@@ -42,27 +42,53 @@ std::string PluginPath() {
 }
 
 using WriteFigureFn = int (*)(const FigurePlan*, std::string*);
+using SessionFn = int (*)(int, std::string*);
 
 // Qt is loaded here, on the first figure, and not before.
-int WriteThroughPlugin(const FigurePlan& plan, std::string& error) {
+void* FigureWriter(std::string& error) {
     static void* handle = nullptr;
     if (!handle) {
         handle = dlopen(PluginPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();
             error = "cannot load the figure writer " + PluginPath() + (why ? std::string(": ") + why : "");
-            return 1;
         }
     }
-    auto write = reinterpret_cast<WriteFigureFn>(dlsym(handle, "vorlant_write_figure"));
-    if (!write) {
-        error = "the figure writer " + PluginPath() + " has no entry point";
-        return 1;
-    }
-    return write(&plan, &error);
+    return handle;
 }
 
+template <typename Fn>
+Fn EntryPoint(const char* name, std::string& error) {
+    void* handle = FigureWriter(error);
+    if (!handle) return nullptr;
+    auto fn = reinterpret_cast<Fn>(dlsym(handle, name));
+    if (!fn) error = "the figure writer " + PluginPath() + " has no entry point " + name;
+    return fn;
+}
+
+bool g_session = false;
+
 }  // namespace
+
+int WriteFigurePlan(const FigurePlan& plan, std::string& error) {
+    const auto write = EntryPoint<WriteFigureFn>("vorlant_write_figure", error);
+    return write ? write(&plan, &error) : 1;
+}
+
+int BeginFigureSession(std::string& error) {
+    if (g_session) return 0;
+    const auto session = EntryPoint<SessionFn>("vorlant_figure_session", error);
+    if (!session || session(1, &error) != 0) return 1;
+    g_session = true;
+    return 0;
+}
+
+void EndFigureSession() {
+    if (!g_session) return;
+    std::string error;
+    if (const auto session = EntryPoint<SessionFn>("vorlant_figure_session", error)) session(0, &error);
+    g_session = false;
+}
 
 bool ParseFigureOption(const std::vector<std::string>& args, std::size_t& i, FigureOptions& o) {
     const std::string& a = args[i];
@@ -118,9 +144,9 @@ void CheckFigureOptions(const FigureOptions& o, bool json, const std::vector<std
     }
 }
 
-int RunFigureOptions(const FigureOptions& o, const AnalysisState& s, const GraphFormState& g, JsonReport* json,
-                     const std::function<void(const std::string&)>& detail) {
-    if (!o.plot && !o.smooth) return 0;
+std::optional<FigurePlan> PlanFigure(const FigureOptions& o, const AnalysisState& s, const GraphFormState& g,
+                                     JsonReport* json) {
+    if (!o.plot && !o.smooth) return std::nullopt;
     // The view on a copy: the run's own chart state stays as the models left it.
     GraphFormState view = g;
     const std::int16_t code = o.view.value_or(o.smooth ? kViewResidualsVsX : kViewData);
@@ -131,16 +157,23 @@ int RunFigureOptions(const FigureOptions& o, const AnalysisState& s, const Graph
         if (json) json->SetLowess(ViewName(code), smooth);
         AppendSmoothSeries(view, smooth);
     }
-    if (!o.plot) return 0;
+    if (!o.plot) return std::nullopt;
     FigurePlan plan = ViewFigure(s, view, o.smooth);
     view = GraphFormState();  // the table lives on in the plan
     plan.format = *FigureFormatOf(*o.plot);
-    plan.path = std::filesystem::absolute(*o.plot).lexically_normal().string();
     plan.inches = o.inches.value_or(FigureInches{});
     plan.dpi = o.dpi.value_or(kDefaultFigureDpi);
+    return plan;
+}
+
+int RunFigureOptions(const FigureOptions& o, const AnalysisState& s, const GraphFormState& g, JsonReport* json,
+                     const std::function<void(const std::string&)>& detail) {
+    std::optional<FigurePlan> plan = PlanFigure(o, s, g, json);
+    if (!plan) return 0;
+    plan->path = std::filesystem::absolute(*o.plot).lexically_normal().string();
     std::string error;
-    if (WriteThroughPlugin(plan, error) != 0) {
-        detail("cannot write " + plan.path + ": " + error);
+    if (WriteFigurePlan(*plan, error) != 0) {
+        detail("cannot write " + plan->path + ": " + error);
         return 1;
     }
     return 0;

@@ -36,6 +36,21 @@ bool ParseFigureOption(const std::vector<std::string>& args, std::size_t& i, Fig
 // whether --json was given. The figure may not be one of `otherFiles`.
 void CheckFigureOptions(const FigureOptions& o, bool json, const std::vector<std::string>& otherFiles);
 
+// The smooth into the JSON document (when given), and the plan of the
+// figure when one is asked for: everything but its path is set.
+std::optional<FigurePlan> PlanFigure(const FigureOptions& o, const AnalysisState& s, const GraphFormState& g,
+                                     JsonReport* json);
+
+// Writes a planned figure through the figure writer, which starts Qt (no
+// display) on its first use: 0, or 1 with the reason in `error`.
+int WriteFigurePlan(const FigurePlan& plan, std::string& error);
+
+// Keeps Qt up between figures until EndFigureSession: for many figures in
+// one process, all written on the calling thread. Without a session every
+// figure starts and ends Qt on its own. 0, or 1 with the reason in `error`.
+int BeginFigureSession(std::string& error);
+void EndFigureSession();
+
 // After the models: the smooth into the JSON document (when given) and the
 // figure file. 0 done, 1 the figure could not be written (told through
 // `detail`).

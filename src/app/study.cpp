@@ -20,8 +20,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "app/batch_figure.h"
 #include "app/batch_model.h"
 #include "app/study_dataset.h"
+#include "app/study_figure.h"
 #include "app/study_inputs.h"
 #include "app/study_summary.h"
 
@@ -44,6 +46,9 @@ const char* const kStudyUsage =
     "--resume: keeps the data sets whose outputs are complete for the same input.\n"
     "--shard I/N: only the data sets whose name hashes to shard I (1 to N).\n"
     "--merge-summaries: joins the summaries of shard folders into OUT_DIR.\n"
+    "--plot NAME.svg|png|pdf (a file name, no folder) writes each data set's\n"
+    "figure into DIR as <data set>.NAME.svg|png|pdf; the other figure options\n"
+    "apply as in a single run, and --smooth also puts the smooth into each JSON.\n"
     "Exit status: 0 every data set succeeded, 1 some did not, 2 wrong usage.\n";
 
 namespace {
@@ -130,6 +135,7 @@ StudyCommand ParseStudy(const std::vector<std::string>& args) {
         } else if (a == "--json") {
             throw UsageError{"--json is for a single run: with --out-dir every data set's JSON goes into DIR"};
         } else if (ParseModelOption(args, i, c.run.model)) {
+        } else if (ParseFigureOption(args, i, c.run.figure)) {
         } else if (a.rfind("--", 0) == 0) {
             throw UsageError{"unknown option " + a};
         } else {
@@ -142,6 +148,13 @@ StudyCommand ParseStudy(const std::vector<std::string>& args) {
     if (!outDir) throw UsageError{"--out-dir DIR is required"};
     if (c.inputs.empty()) throw UsageError{"at least one INPUT is required"};
     CheckModelOptions(c.run.model);
+    CheckFigureOptions(c.run.figure, true, {});
+    if (c.run.figure.plot) {
+        const fs::path plot(*c.run.figure.plot);
+        if (plot.has_parent_path() || plot.stem().empty() || plot.extension().empty())
+            throw UsageError{"with --out-dir, --plot takes a file name such as residuals.svg, without a folder: "
+                             "each data set's figure goes into DIR as <data set>." + *c.run.figure.plot};
+    }
     const auto [x, y] = TableColumns(c.run.columns);
     if (x == y) throw UsageError{"X and Y must be different columns"};
     for (int g : c.run.columns.groupBy)
@@ -195,12 +208,10 @@ public:
         if (!ok) ++failed_;
         if (!skipped) ++ran_;
         Show(false);
-        changed_.notify_all();
     }
-    // Waits a little for the next data set; true once all are done.
-    bool Wait() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait_for(lock, std::chrono::milliseconds(500), [&] { return done_ == total_; });
+    // Shows the line when it is due; true once all are done.
+    bool Tick() {
+        std::lock_guard<std::mutex> lock(mutex_);
         Show(false);
         return done_ == total_;
     }
@@ -239,7 +250,6 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable changed_;
     std::size_t total_;
     std::size_t done_ = 0, failed_ = 0, ran_ = 0;
     bool terminal_;
@@ -287,21 +297,42 @@ int Study(const StudyCommand& c) {
         std::cerr << "vorlant-batch: no data sets in the inputs (a folder gives its *.txt and *.tsv files)\n";
         return 2;
     }
+    std::vector<std::string> inputs;  // every input file, for the figures' names
+    if (o.figure.plot)
+        for (const auto& s : all)
+            if (const std::string& path = s.table ? s.table->path : s.file; !path.empty()) inputs.push_back(path);
     std::vector<DataSetSource> sets;
     for (auto& s : all)
         if (!c.shard || ShardOf(s.name, c.shard->second) == c.shard->first) sets.push_back(std::move(s));
+    // A figure never takes the place of an input.
+    for (std::size_t i = 0; o.figure.plot && i < sets.size(); ++i) {
+        const DataSetSource& s = sets[i];
+        const fs::path figure = fs::path(o.outDir) / StudyFigureName(s.fileBase, *o.figure.plot);
+        for (const auto& path : inputs) {
+            std::error_code same;
+            if (figure == fs::path(path) || fs::equivalent(figure, path, same)) {
+                std::cerr << "vorlant-batch: the figure of " << s.name << " would replace the input " << path << "\n";
+                return 2;
+            }
+        }
+    }
     all.clear();
     all.shrink_to_fit();
 
     // A summary on disk is always the whole of a finished run.
     for (const char* name : {"summary.csv", "summary.jsonl", "study.json"}) ::unlink((fs::path(o.outDir) / name).c_str());
 
+    // Figures are drawn on this thread, while the workers fit.
+    FigureServer figures;
+    StudyRunOptions run = o;
+    if (o.figure.plot) run.figures = &figures;
+
     std::vector<SummaryLine> rows(sets.size());
     std::atomic<std::size_t> next{0};
     Progress progress(sets.size());
     auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < sets.size();) {
-            DataSetResult r = RunDataSet(sets[i], o);
+            DataSetResult r = RunDataSet(sets[i], run);
             rows[i] = MakeLine(r.row);
             sets[i] = DataSetSource{};  // done with: memory follows the jobs, not the study
             progress.Done(r.ok, r.skipped);
@@ -319,8 +350,7 @@ int Study(const StudyCommand& c) {
     if (workers.empty()) {
         work();
     } else {
-        while (!progress.Wait()) {
-        }
+        figures.Serve([&] { return progress.Tick(); });
         for (auto& w : workers) w.join();
     }
     progress.Finish();
@@ -371,6 +401,9 @@ int RunStudy(const std::vector<std::string>& args) {
                   << kStudyUsage;
         return 2;
     } catch (const ModelUsageError& e) {
+        std::cerr << "vorlant-batch: " << e.text << "\n\n" << kStudyUsage;
+        return 2;
+    } catch (const FigureUsageError& e) {
         std::cerr << "vorlant-batch: " << e.text << "\n\n" << kStudyUsage;
         return 2;
     }

@@ -18,6 +18,7 @@
 #include "analysis/residual_stats.h"
 #include "app/batch_columns.h"
 #include "app/batch_json.h"
+#include "app/study_figure.h"
 #include "input/input_file.h"
 #include "input/input_filter.h"
 #include "input/line_validator.h"
@@ -71,10 +72,12 @@ struct Analysis {
     bool counted = false;   // the filter counted the points
     Figures figures;
     std::optional<std::string> json;
+    std::optional<FigurePlan> figure;
 };
 
 struct Paths {
     std::string results, json, errors, done;
+    std::string figure;  // empty without --plot
 };
 
 // The steps of a single run, from the header block to the last model, while
@@ -175,6 +178,7 @@ public:
         const int status =
             RunModelOptions(o_.model, s_, graph, [&](const Message& m) { shown.push_back(m.text); }, saved);
         if (status != 0) return Fail(Status::FitError, shown.empty() ? std::string("model failed") : shown.back());
+        a_.figure = PlanFigure(o_.figure, s_, graph, &json);
         Json document = Json::parse(json.Text(s_));
         Json dataSet;
         dataSet["name"] = source_.name;
@@ -282,7 +286,9 @@ std::string TableLineNumbers(const std::string& report, const std::vector<std::i
 DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) {
     DataSetResult result;
     const std::string base = (fs::path(o.outDir) / source.fileBase).string();
-    const Paths paths{base + ".results.txt", base + ".json", base + ".errors.txt", base + ".done"};
+    const Paths paths{base + ".results.txt", base + ".json", base + ".errors.txt", base + ".done",
+                      o.figure.plot ? (fs::path(o.outDir) / StudyFigureName(source.fileBase, *o.figure.plot)).string()
+                                    : std::string()};
     const std::string heldResults = paths.results + ".part";
     const std::string heldErrors = paths.errors + ".part";
     Analysis a;
@@ -381,6 +387,14 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
             Remove(paths.errors);
         }
         Remove(heldErrors);
+        // The figure before the JSON: a data set with a JSON document has all its files.
+        if (a.status == Status::Ok && a.figure && o.figures) {
+            a.figure->path = paths.figure;
+            if (o.figures->Write(*a.figure, error) != 0) writeFailed(paths.figure);
+            a.figure.reset();
+        } else if (!paths.figure.empty()) {
+            Remove(paths.figure);
+        }
         if (a.status == Status::Ok && a.json) {
             if (!WriteWhole(paths.json, *a.json, &error)) writeFailed(paths.json);
         } else {
@@ -389,10 +403,13 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
         result.row = MakeRow(source, a);
         Json files = Json::object();
         Json sizes = Json::object();
-        for (const auto& path : {paths.results, paths.json, paths.errors}) {
-            if (!Exists(path)) continue;
+        for (const auto& path : {paths.results, paths.json, paths.errors, paths.figure}) {
+            if (path.empty() || !Exists(path)) continue;
             const std::string name = fs::path(path).filename().string();
-            const std::string kind = path == paths.results ? "results" : path == paths.json ? "json" : "errors";
+            const std::string kind = path == paths.results ? "results"
+                                     : path == paths.json  ? "json"
+                                     : path == paths.errors ? "errors"
+                                                            : "figure";
             files[kind] = name;
             sizes[name] = SizeOf(path);
         }
@@ -422,7 +439,8 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
         a.message = Flat(ProcessingErrorMessage().text) + " (" + e.what() + ")";
     }
     // Nothing of an earlier run may stand beside a failed row.
-    for (const auto& path : {heldResults, heldErrors, paths.results, paths.json, paths.errors}) Remove(path);
+    for (const auto& path : {heldResults, heldErrors, paths.results, paths.json, paths.errors, paths.figure})
+        if (!path.empty()) Remove(path);
     result.row = MakeRow(source, a);
     result.row["group"] = source.group;
     result.row["files"] = Json::object();

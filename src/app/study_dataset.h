@@ -5,17 +5,22 @@
 #include <optional>
 #include <string>
 
+#include "app/batch_figure.h"
 #include "app/batch_model.h"
 #include "app/study_inputs.h"
 #include "app/study_summary.h"
 
 namespace vorlant {
 
+class FigureServer;
+
 struct StudyRunOptions {
     StudyColumns columns;
     std::optional<std::string> xName;
     std::optional<std::string> yName;
     ModelOptions model;
+    FigureOptions figure;         // --plot gives the file name after the data set's: NAME.<name>
+    FigureServer* figures = nullptr;  // draws them; set when --plot is given
     std::string outDir;       // absolute
     std::string fingerprint;  // the single-run options as given: outputs of others are not reused
     bool resume = false;
