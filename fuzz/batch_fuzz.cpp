@@ -8,7 +8,8 @@
 //   2: a --breaks text, with --segments 3 when its high bit is set
 //   3: an address-space limit: 0 none; else the run goes to a child process
 //      that has that many MiB left (low six bits) beyond what it maps
-// Every run must end in an exit status 0, 1 or 2 with the input unchanged,
+// Every run must end in an exit status 0, 1 or 2 (a limited child may also be
+// ended by the sanitizer itself finding no room) with the input unchanged,
 // RESULTS absent or made of whole sections, and any JSON document valid.
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,8 +99,23 @@ int RunTool(std::vector<std::string> args) {
     return vorlant::RunBatch(static_cast<int>(argv.size()), argv.data());
 }
 
+// Exit status of a limited child that the sanitizer ended because its own
+// bookkeeping found no address space left (it cannot fail softly there, as
+// the program's allocations do): not a fault of the program.
+constexpr int kSanitizerOutOfRoom = 20;
+bool g_sanitizerReport = false;
+
+void OnSanitizerReport(const char*) { g_sanitizerReport = true; }
+
+void OnSanitizerDeath() {
+    if (g_sanitizerReport) ::_exit(3);
+    void* probe = ::mmap(nullptr, 1 << 16, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ::_exit(probe == MAP_FAILED ? kSanitizerOutOfRoom : 3);
+}
+
 // The run in a child process with `headroomMiB` of address space beyond what
-// it maps now; its exit status, or -1 when it ended any other way.
+// it maps now; its exit status, kSanitizerOutOfRoom, or -1 when it ended any
+// other way.
 int RunLimited(const std::vector<std::string>& args, unsigned headroomMiB) {
     const pid_t child = ::fork();
     if (child < 0) return RunTool(args);
@@ -106,6 +125,8 @@ int RunLimited(const std::vector<std::string>& args, unsigned headroomMiB) {
         statm >> pages;
         const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{headroomMiB} << 20);
         const rlimit lim{limit, limit};
+        __asan_set_error_report_callback(OnSanitizerReport);
+        __sanitizer_set_death_callback(OnSanitizerDeath);
         ::setrlimit(RLIMIT_AS, &lim);
         const int status = RunTool(args);
         ::_exit(status >= 0 && status <= 2 ? 10 + status : 3);
@@ -113,6 +134,7 @@ int RunLimited(const std::vector<std::string>& args, unsigned headroomMiB) {
     int raw = 0;
     while (::waitpid(child, &raw, 0) < 0) {
     }
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == kSanitizerOutOfRoom) return kSanitizerOutOfRoom;
     return WIFEXITED(raw) && WEXITSTATUS(raw) >= 10 && WEXITSTATUS(raw) <= 12 ? WEXITSTATUS(raw) - 10 : -1;
 }
 
@@ -167,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = memory == 0 ? RunTool(args) : RunLimited(args, memory & 63);
     fs::current_path(home);
 
-    Require(status >= 0 && status <= 2);
+    Require((status >= 0 && status <= 2) || status == kSanitizerOutOfRoom);
     Require(Read(input) == text);
     const std::string out = Read(results);
     // RESULTS: absent or whole sections, header first.
