@@ -10,8 +10,8 @@
 #include <random>
 
 #include "chart_bench.h"
-#include "graph/chart_smooth.h"
-#include "graph/chart_views.h"
+#include "model/chart_smooth.h"
+#include "model/chart_views.h"
 #include "platform/chart_widget.h"
 #include "platform/figure.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/kendall_tau.h"
+#include "numeric/kendall_tau.h"
 
 namespace vorlant {
 namespace {

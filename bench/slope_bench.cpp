@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "analysis/kendall_theil.h"
-#include "analysis/order_stats.h"
+#include "numeric/kendall_theil.h"
+#include "numeric/order_stats.h"
 
 namespace vorlant {
 namespace {

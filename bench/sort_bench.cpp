@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/order_stats.h"
+#include "numeric/order_stats.h"
 
 namespace {
 

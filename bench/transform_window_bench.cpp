@@ -11,11 +11,11 @@
 #include <memory>
 #include <random>
 
-#include "analysis/huge_pages.h"
 #include "forms/graph_form.h"
 #include "forms/input_form.h"
 #include "platform/chart_widget.h"
 #include "platform/scripted_dialogs.h"
+#include "support/huge_pages.h"
 
 int main(int argc, char** argv) {
     vorlant::ReuseFreedMemory();

@@ -32,8 +32,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/batch.h"
-#include "input/line_validator.h"
-#include "input/text_number.h"
+#include "text/line_validator.h"
+#include "text/text_number.h"
 
 // The sanitizer's operator new ends the process when memory runs out; the
 // program's own is expected to throw std::bad_alloc, which the tool must

@@ -13,22 +13,24 @@
 #include <string>
 #include <vector>
 
-#include "analysis/all_data_fit.h"
-#include "analysis/number_text.h"
-#include "analysis/one_line_report.h"
-#include "analysis/residual_stats.h"
 #include "app/batch_columns.h"
 #include "app/batch_figure.h"
 #include "app/batch_json.h"
 #include "app/batch_model.h"
 #include "app/batch_options.h"
-#include "app/batch_trend.h"
 #include "app/batch_paths.h"
+#include "app/batch_trend.h"
 #include "app/study.h"
-#include "input/input_file.h"
-#include "input/input_filter.h"
-#include "input/line_validator.h"
-#include "segments/model_report.h"
+#include "io/input_file.h"
+#include "io/input_filter.h"
+#include "io/model_report.h"
+#include "io/one_line_report.h"
+#include "model/model_output_text.h"
+#include "model/residual_stats.h"
+#include "text/line_validator.h"
+#include "text/number_text.h"
+#include "workflow/graph_startup.h"
+#include "workflow/process_input.h"
 
 namespace vorlant {
 namespace {

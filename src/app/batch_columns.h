@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "input/input_file.h"
-#include "input/input_filter.h"
+#include "io/input_file.h"
+#include "io/input_filter.h"
 
 namespace vorlant {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "analysis/results_file.h"
 #include "app/batch_json.h"
-#include "graph/chart_smooth.h"
-#include "graph/chart_views.h"
+#include "io/results_file.h"
+#include "model/chart_smooth.h"
+#include "model/chart_views.h"
 
 namespace vorlant {
 

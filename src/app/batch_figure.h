@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/state.h"
-#include "graph/figure_plan.h"
+#include "model/figure_plan.h"
+#include "model/state.h"
 
 namespace vorlant {
 

@@ -12,11 +12,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "analysis/kendall_tau.h"
-#include "analysis/order_stats.h"
 #include "app/batch_model.h"
 #include "app/batch_paths.h"
-#include "segments/model_report.h"
+#include "io/model_report.h"
+#include "model/model_output_text.h"
+#include "numeric/kendall_tau.h"
+#include "numeric/order_stats.h"
 
 namespace vorlant {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/state.h"
-#include "graph/chart_smooth.h"
-#include "segments/multi_segment_fit.h"
+#include "model/chart_smooth.h"
+#include "model/multi_segment_fit.h"
+#include "model/state.h"
 
 namespace vorlant {
 

@@ -1,4 +1,4 @@
-#include "analysis/huge_pages.h"
+#include "support/huge_pages.h"
 #include "app/batch.h"
 int main(int argc, char** argv) {
     vorlant::ReuseFreedMemory();

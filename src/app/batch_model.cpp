@@ -4,15 +4,17 @@
 #include <limits>
 #include <optional>
 
-#include "analysis/number_text.h"
-#include "analysis/one_line_report.h"
-#include "analysis/residual_stats.h"
-#include "input/text_number.h"
-#include "segments/break_entry.h"
-#include "segments/model_report.h"
-#include "segments/multi_segment_fit.h"
-#include "segments/segment_layout.h"
-#include "transform/refit.h"
+#include "io/model_report.h"
+#include "io/one_line_report.h"
+#include "model/break_entry.h"
+#include "model/model_output_text.h"
+#include "model/multi_segment_fit.h"
+#include "model/refit.h"
+#include "model/residual_stats.h"
+#include "model/segment_layout.h"
+#include "text/number_text.h"
+#include "text/text_number.h"
+#include "workflow/graph_startup.h"
 
 namespace vorlant {
 namespace {

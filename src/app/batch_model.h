@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/message.h"
-#include "analysis/state.h"
-#include "segments/multi_segment_fit.h"
+#include "model/multi_segment_fit.h"
+#include "model/state.h"
+#include "text/message.h"
 
 namespace vorlant {
 

@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <system_error>
 
-#include "analysis/results_file.h"
 #include "app/batch_options.h"
+#include "io/results_file.h"
 
 namespace vorlant {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/results_file.h"
+#include "io/results_file.h"
 
 namespace vorlant {
 

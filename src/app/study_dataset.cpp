@@ -11,19 +11,22 @@
 
 #include <unistd.h>
 
-#include "analysis/all_data_fit.h"
-#include "analysis/kendall_tau.h"
-#include "analysis/number_text.h"
-#include "analysis/one_line_report.h"
-#include "analysis/residual_stats.h"
 #include "app/batch_columns.h"
 #include "app/batch_json.h"
 #include "app/study_figure.h"
-#include "input/input_file.h"
-#include "input/input_filter.h"
-#include "input/line_validator.h"
-#include "input/text_file.h"
-#include "segments/model_report.h"
+#include "io/input_file.h"
+#include "io/input_filter.h"
+#include "io/model_report.h"
+#include "io/one_line_report.h"
+#include "io/text_file.h"
+#include "model/model_output_text.h"
+#include "model/residual_stats.h"
+#include "numeric/kendall_tau.h"
+#include "text/line_validator.h"
+#include "text/number_text.h"
+#include "workflow/graph_startup.h"
+#include "workflow/panel_texts.h"
+#include "workflow/process_input.h"
 
 namespace vorlant {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "graph/figure_plan.h"
+#include "model/figure_plan.h"
 
 namespace vorlant {
 

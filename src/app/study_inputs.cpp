@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "input/input_file.h"
-#include "input/line_validator.h"
-#include "input/text_file.h"
+#include "io/input_file.h"
+#include "io/text_file.h"
+#include "text/line_validator.h"
 
 namespace vorlant {
 namespace {

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <cmath>
 
-#include "analysis/progress.h"
+#include "support/progress.h"
 
 namespace vorlant {
 

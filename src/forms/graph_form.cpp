@@ -15,9 +15,6 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "analysis/kendall_tau.h"
-#include "analysis/one_line_report.h"
-#include "analysis/residual_stats.h"
 #include "forms/form_util.h"
 #include "forms/model_output_form.h"
 #include "forms/one_line_panel.h"
@@ -27,10 +24,15 @@
 #include "forms/transform_panel.h"
 #include "forms/trend_panel.h"
 #include "forms/x_range_panel.h"
-#include "graph/chart_views.h"
-#include "input/input_file.h"
+#include "io/input_file.h"
+#include "io/one_line_report.h"
+#include "model/chart_views.h"
+#include "model/residual_stats.h"
+#include "numeric/kendall_tau.h"
 #include "platform/chart_widget.h"
 #include "platform/dialogs.h"
+#include "workflow/graph_startup.h"
+#include "workflow/panel_texts.h"
 
 namespace vorlant {
 namespace {

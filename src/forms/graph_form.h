@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "analysis/results_file.h"
-#include "analysis/state.h"
+#include "io/results_file.h"
+#include "model/state.h"
 
 class QPushButton;
 class QSlider;

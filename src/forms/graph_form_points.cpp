@@ -4,9 +4,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "analysis/results_file.h"
 #include "forms/graph_form.h"
-#include "graph/point_info.h"
+#include "io/results_file.h"
+#include "model/point_info.h"
 #include "platform/dialogs.h"
 
 namespace vorlant {

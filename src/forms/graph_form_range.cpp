@@ -7,7 +7,7 @@
 #include "forms/graph_form.h"
 #include "forms/point_size_frame.h"
 #include "forms/x_range_panel.h"
-#include "graph/axis_range.h"
+#include "model/axis_range.h"
 #include "platform/chart_widget.h"
 #include "platform/dialogs.h"
 

@@ -12,13 +12,13 @@
 #include "forms/model_output_form.h"
 #include "forms/plot_panel.h"
 #include "forms/segment_panel.h"
-#include "graph/chart_views.h"
+#include "model/break_entry.h"
+#include "model/break_pick.h"
+#include "model/chart_views.h"
+#include "model/multi_segment_fit.h"
+#include "model/segment_layout.h"
 #include "platform/chart_widget.h"
 #include "platform/dialogs.h"
-#include "segments/break_entry.h"
-#include "segments/break_pick.h"
-#include "segments/multi_segment_fit.h"
-#include "segments/segment_layout.h"
 
 namespace vorlant {
 

@@ -8,9 +8,10 @@
 #include "forms/graph_form.h"
 #include "forms/one_line_panel.h"
 #include "forms/transform_panel.h"
+#include "model/refit.h"
 #include "platform/chart_widget.h"
 #include "platform/dialogs.h"
-#include "transform/refit.h"
+#include "workflow/panel_texts.h"
 
 namespace vorlant {
 namespace {

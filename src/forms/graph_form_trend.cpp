@@ -7,8 +7,8 @@
 #include "forms/form_util.h"
 #include "forms/graph_form.h"
 #include "forms/trend_panel.h"
-#include "analysis/residual_stats.h"
 #include "platform/dialogs.h"
+#include "workflow/graph_startup.h"
 #include "workflow/trend_run.h"
 
 namespace vorlant {

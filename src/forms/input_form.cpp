@@ -16,12 +16,13 @@
 #include <QVBoxLayout>
 #include <ctime>
 
-#include "analysis/all_data_fit.h"
-#include "analysis/residual_stats.h"
 #include "forms/form_util.h"
-#include "input/input_file.h"
-#include "input/input_filter.h"
+#include "io/input_file.h"
+#include "io/input_filter.h"
+#include "model/residual_stats.h"
 #include "platform/dialogs.h"
+#include "workflow/graph_startup.h"
+#include "workflow/process_input.h"
 
 namespace vorlant {
 namespace {

@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "analysis/state.h"
+#include "model/state.h"
 
 class QButtonGroup;
 class QFrame;

@@ -5,13 +5,13 @@
 #include <clocale>
 #include <memory>
 
-#include "analysis/huge_pages.h"
-#include "analysis/state.h"
 #include "forms/form_util.h"
 #include "forms/graph_form.h"
 #include "forms/input_form.h"
 #include "forms/program_icon.h"
+#include "model/state.h"
 #include "platform/qt_dialogs.h"
+#include "support/huge_pages.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "forms/form_util.h"
+#include "forms/print_file_name.h"
+#include "forms/window_place.h"
+#include "io/model_report.h"
 #include "platform/dialogs.h"
 #include "platform/qt_dialogs.h"
 #include "platform/text_printer.h"
-#include "forms/print_file_name.h"
-#include "forms/window_place.h"
-#include "segments/model_report.h"
 
 namespace vorlant {
 

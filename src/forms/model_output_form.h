@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "analysis/state.h"
+#include "model/state.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "forms/form_util.h"
-#include "graph/chart_views.h"
+#include "model/chart_views.h"
 
 namespace vorlant {
 

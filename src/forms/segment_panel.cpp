@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "forms/form_util.h"
-#include "segments/segment_layout.h"
+#include "model/segment_layout.h"
 
 namespace vorlant {
 

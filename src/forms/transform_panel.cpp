@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "forms/form_util.h"
-#include "transform/ladder.h"
+#include "model/ladder.h"
 
 namespace vorlant {
 namespace {

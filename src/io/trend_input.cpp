@@ -4,9 +4,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "input/text_file.h"
-#include "input/text_number.h"
+#include "io/text_file.h"
 #include "numeric/trend/trend_tests.h"
+#include "text/text_number.h"
 
 namespace vorlant {
 namespace {

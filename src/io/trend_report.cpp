@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/number_text.h"
+#include "text/number_text.h"
 
 namespace vorlant {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "analysis/results_file.h"
+#include "io/results_file.h"
 #include "io/trend_input.h"
 #include "numeric/trend/trend_tests.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "analysis/run_both.h"
+#include "support/run_both.h"
 
 namespace vorlant {
 namespace {

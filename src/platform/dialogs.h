@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "analysis/message.h"
+#include "text/message.h"
 
 class QPrinter;  // only the Qt implementation fills it in
 class QWidget;   // a window only the Qt implementation looks into

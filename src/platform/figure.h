@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QString>
 
-#include "graph/figure_plan.h"
+#include "model/figure_plan.h"
 
 class QPainter;
 

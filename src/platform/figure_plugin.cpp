@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "graph/figure_plan.h"
+#include "model/figure_plan.h"
 #include "platform/chart_widget.h"
 #include "platform/figure.h"
 

@@ -16,7 +16,7 @@
 #include <new>
 #include <utility>
 
-#include "analysis/huge_pages.h"
+#include "support/huge_pages.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>

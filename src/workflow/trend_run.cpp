@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "analysis/number_text.h"
 #include "io/trend_report.h"
+#include "text/number_text.h"
 
 namespace vorlant {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/message.h"
-#include "analysis/progress.h"
-#include "analysis/results_file.h"
-#include "analysis/state.h"
+#include "io/results_file.h"
 #include "io/trend_input.h"
+#include "model/state.h"
 #include "numeric/trend/trend_tests.h"
+#include "support/progress.h"
+#include "text/message.h"
 
 namespace vorlant {
 

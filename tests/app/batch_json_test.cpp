@@ -19,9 +19,9 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "analysis/number_text.h"
-#include "analysis/order_stats.h"
+#include "numeric/order_stats.h"
 #include "test_files.h"
+#include "text/number_text.h"
 
 namespace vorlant {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/state.h"
 #include "forms/graph_form.h"
 #include "forms/input_form.h"
+#include "model/state.h"
 #include "platform/scripted_dialogs.h"
 #include "test_files.h"
 

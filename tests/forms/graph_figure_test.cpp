@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "form_driver.h"
-#include "graph/chart_smooth.h"
-#include "graph/chart_views.h"
-#include "input/input_file.h"
+#include "io/input_file.h"
+#include "model/chart_smooth.h"
+#include "model/chart_views.h"
 #include "platform/chart_widget.h"
 
 namespace vorlant {

@@ -11,7 +11,7 @@
 
 #include "form_driver.h"
 #include "forms/one_line_panel.h"
-#include "graph/chart_views.h"
+#include "model/chart_views.h"
 #include "platform/chart_widget.h"
 
 namespace vorlant {

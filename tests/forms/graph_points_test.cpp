@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "form_driver.h"
-#include "analysis/number_text.h"
-#include "graph/chart_views.h"
+#include "model/chart_views.h"
 #include "platform/chart_widget.h"
+#include "text/number_text.h"
 
 namespace vorlant {
 namespace {

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "form_driver.h"
-#include "graph/chart_views.h"
+#include "model/chart_views.h"
 #include "platform/chart_widget.h"
 
 namespace vorlant {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "analysis/residual_stats.h"
 #include "form_driver.h"
+#include "model/residual_stats.h"
 
 namespace vorlant {
 namespace {

@@ -20,7 +20,7 @@
 #include "forms/input_form.h"
 #include "forms/model_output_form.h"
 #include "forms/print_canvas.h"
-#include "graph/chart_views.h"
+#include "model/chart_views.h"
 #include "platform/scripted_dialogs.h"
 
 namespace {

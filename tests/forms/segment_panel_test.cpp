@@ -16,7 +16,7 @@
 #include "form_driver.h"
 #include "forms/model_output_form.h"
 #include "forms/segment_panel.h"
-#include "graph/chart_views.h"
+#include "model/chart_views.h"
 #include "platform/chart_widget.h"
 
 namespace vorlant {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/kendall_tau.h"
+#include "numeric/kendall_tau.h"
 
 namespace vorlant {
 namespace {

@@ -19,12 +19,12 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/run_both.h"
-#include "analysis/slope_select.h"
 #include "numeric/slope_select/collectors.h"
 #include "numeric/slope_select/exact_cut.h"
 #include "numeric/slope_select/point_set.h"
+#include "numeric/slope_select/slope_select.h"
 #include "numeric/slope_select/work_units.h"
+#include "support/run_both.h"
 
 namespace vorlant::slope_select {
 

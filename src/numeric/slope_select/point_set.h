@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "analysis/order_stats.h"
+#include "numeric/order_stats.h"
 #include "support/huge_page_arena.h"
 
 namespace vorlant::slope_select {

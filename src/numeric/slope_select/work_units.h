@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "analysis/progress.h"
+#include "support/progress.h"
 
 namespace vorlant::slope_select {
 

@@ -18,7 +18,7 @@
 #include <span>
 #include <vector>
 
-#include "analysis/progress.h"
+#include "support/progress.h"
 
 namespace vorlant {
 

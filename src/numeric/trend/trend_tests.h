@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/progress.h"
+#include "support/progress.h"
 
 namespace vorlant {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/kendall_tau.h"
-#include "analysis/slope_select.h"
 #include "numeric/censored/ats_line.h"
 #include "numeric/censored/ats_score.h"
 #include "numeric/censored/ats_slope.h"
 #include "numeric/censored/censored_tau.h"
 #include "numeric/censored/turnbull.h"
+#include "numeric/kendall_tau.h"
+#include "numeric/slope_select/slope_select.h"
 
 namespace vorlant {
 namespace {
