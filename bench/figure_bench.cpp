@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 
 #include <cmath>
 #include <random>
@@ -58,7 +60,39 @@ void BM_SmoothResidualView(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SmoothView(g));
 }
 
-BENCHMARK(BM_SmoothResidualView)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmoothResidualView)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// What the graph window does when "Smooth" is ticked on the residuals
+// against X: the smooth, its series added to the view, the chart repainted
+// at a window's size.
+void BM_SmoothAndDrawResidualView(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::vector<float> data = DataView(static_cast<int>(n), 7);
+    GraphFormState view;
+    view.PlotView = kViewResidualsVsX;
+    view.ChartColumns = 2;
+    view.ChartData.resize(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        view.ChartData[2 * i] = data[4 * i];
+        view.ChartData[2 * i + 1] = data[4 * i + 1] - data[4 * i + 3] + 20.0f * std::sin(data[4 * i] / 100.0f);
+    }
+    ChartWidget w;
+    w.setAutoLayout(false);
+    w.setPlotRect(QRectF(200, 200, 6600, 6600));
+    QImage image(960, 700, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        GraphFormState g = view;
+        AppendSmoothSeries(g, SmoothView(g));
+        w.setData(static_cast<int>(n), g.ChartColumns, g.ChartData);
+        w.setSeriesLine(2, true);
+        w.setSeriesMarker(2, false);
+        QPainter p(&image);
+        w.paintChart(p, image.rect());
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+
+BENCHMARK(BM_SmoothAndDrawResidualView)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 }  // namespace vorlant

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "support/run_both.h"
@@ -74,31 +75,107 @@ struct Sums {
     double w = 0, wd = 0, wdd = 0, wy = 0, wdy = 0;
 };
 
+// Four lanes of doubles, one running total a lane: no add waits for the one
+// before it, and the order of the additions is the same whether the lanes
+// run as two SSE2 halves or as one AVX2 register, so every machine gets the
+// same sums.
+using Lane4 = double __attribute__((vector_size(32)));
+using Mask4 = long long __attribute__((vector_size(32)));
+
+inline __attribute__((always_inline)) void Load4(const double* p, Lane4& v) { std::memcpy(&v, p, sizeof v); }
+
+inline __attribute__((always_inline)) void Broadcast4(double s, Lane4& v) {
+    for (int i = 0; i < 4; ++i) v[i] = s;
+}
+
 // Adds the points from..to-1 to the sums of a fit. Sums are centred on the
 // fit's X, so that X far from zero loses no digits.
 template <bool kRobust>
-void Accumulate(const Points& p, const Anchor& a, std::int64_t from, std::int64_t to, const double* robust,
-                Sums& s) {
+inline __attribute__((always_inline)) void AccumulateBody(const Points& p, const Anchor& a, std::int64_t from,
+                                                          std::int64_t to, const double* robust, Sums& s) {
     const double* x = p.x;
     const double* y = p.y;
     const double xs = x[a.i], h1 = a.h1, scale = a.scale;
-    double sw = 0, swd = 0, swdd = 0, swy = 0, swdy = 0;
-    for (std::int64_t j = from; j < to; ++j) {
+    std::int64_t j = from;
+    Lane4 sw = {}, swd = {}, swdd = {}, swy = {}, swdy = {};
+    Lane4 vxs, vh1, vscale, one;
+    Broadcast4(xs, vxs);
+    Broadcast4(h1, vh1);
+    Broadcast4(scale, vscale);
+    Broadcast4(1.0, one);
+    Mask4 magnitude;
+    for (int i = 0; i < 4; ++i) magnitude[i] = 0x7fffffffffffffffLL;
+    for (; j + 4 <= to; j += 4) {
+        Lane4 xv, yv;
+        Load4(x + j, xv);
+        Load4(y + j, yv);
+        const Lane4 d = xv - vxs;
+        const Lane4 r = reinterpret_cast<Lane4>(reinterpret_cast<Mask4>(d) & magnitude);
+        const Lane4 u = r * vscale;
+        // (1 - (r/h)^3)^3, exactly 1 within h1.
+        const Lane4 u3 = reinterpret_cast<Lane4>(reinterpret_cast<Mask4>(u * u * u) & ~(r <= vh1));
+        const Lane4 t = one - u3;
+        Lane4 w = t * t * t;
+        if constexpr (kRobust) {
+            Lane4 rv;
+            Load4(robust + j, rv);
+            w *= rv;
+        }
+        const Lane4 wd = w * d;
+        sw += w;
+        swd += wd;
+        swdd += wd * d;
+        swy += w * yv;
+        swdy += wd * yv;
+    }
+    auto total = [](const Lane4& v) { return (v[0] + v[1]) + (v[2] + v[3]); };
+    double tw = total(sw), twd = total(swd), twdd = total(swdd), twy = total(swy), twdy = total(swdy);
+    for (; j < to; ++j) {
         const double d = x[j] - xs;
         const double r = std::fabs(d);
         double w = r <= h1 ? 1.0 : Cube(1.0 - Cube(r * scale));
         if constexpr (kRobust) w *= robust[j];
-        sw += w;
-        swd += w * d;
-        swdd += w * d * d;
-        swy += w * y[j];
-        swdy += w * d * y[j];
+        tw += w;
+        twd += w * d;
+        twdd += w * d * d;
+        twy += w * y[j];
+        twdy += w * d * y[j];
     }
-    s.w += sw;
-    s.wd += swd;
-    s.wdd += swdd;
-    s.wy += swy;
-    s.wdy += swdy;
+    s.w += tw;
+    s.wd += twd;
+    s.wdd += twdd;
+    s.wy += twy;
+    s.wdy += twdy;
+}
+
+// The same code for processors with AVX2 (no FMA: products are rounded as
+// on every other machine).
+#if defined(__x86_64__) && !defined(__AVX2__)
+#define VORLANT_LOWESS_AVX2 1
+__attribute__((target("avx2"))) void AccumulateAvx2(const Points& p, const Anchor& a, std::int64_t from,
+                                                    std::int64_t to, const double* robust, Sums& s) {
+    if (robust)
+        AccumulateBody<true>(p, a, from, to, robust, s);
+    else
+        AccumulateBody<false>(p, a, from, to, robust, s);
+}
+#endif
+
+void AccumulatePlain(const Points& p, const Anchor& a, std::int64_t from, std::int64_t to, const double* robust,
+                     Sums& s) {
+    if (robust)
+        AccumulateBody<true>(p, a, from, to, robust, s);
+    else
+        AccumulateBody<false>(p, a, from, to, robust, s);
+}
+
+using AccumulateFn = void (*)(const Points&, const Anchor&, std::int64_t, std::int64_t, const double*, Sums&);
+
+AccumulateFn PickAccumulate() {
+#ifdef VORLANT_LOWESS_AVX2
+    if (__builtin_cpu_supports("avx2")) return AccumulateAvx2;
+#endif
+    return AccumulatePlain;
 }
 
 // The weighted straight line at the fit's X; its weighted mean when the
@@ -124,6 +201,7 @@ double Fitted(const Points& p, const Anchor& a, const Sums& s) {
 // be had) and then added, the same sums either way.
 void SmoothPass(const Points& p, const std::vector<Anchor>& plan, const double* robust, std::vector<double>& ys) {
     constexpr std::int64_t kBlock = 2048;
+    static const AccumulateFn accumulate = PickAccumulate();
     auto add = [&](std::int64_t begin, std::int64_t end, std::vector<Sums>& sums) {
         sums.assign(plan.size(), Sums{});
         for (std::int64_t b = begin; b < end; b += kBlock) {
@@ -132,10 +210,7 @@ void SmoothPass(const Points& p, const std::vector<Anchor>& plan, const double* 
                 const Anchor& a = plan[k];
                 const std::int64_t from = std::max(a.from, b), to = std::min(a.to, e);
                 if (from >= to) continue;
-                if (robust)
-                    Accumulate<true>(p, a, from, to, robust, sums[k]);
-                else
-                    Accumulate<false>(p, a, from, to, robust, sums[k]);
+                accumulate(p, a, from, to, robust, sums[k]);
             }
         }
     };
