@@ -49,6 +49,9 @@ const char* const kStudyUsage =
     "--plot NAME.svg|png|pdf (a file name, no folder) writes each data set's\n"
     "figure into DIR as <data set>.NAME.svg|png|pdf; the other figure options\n"
     "apply as in a single run, and --smooth also puts the smooth into each JSON.\n"
+    "The trend options apply to every data set; their figures are added to the\n"
+    "summary as columns after the fixed ones (with --group-by, only\n"
+    "--seasons-from-x and --serial-correlation: a data set keeps only X and Y).\n"
     "Exit status: 0 every data set succeeded, 1 some did not, 2 wrong usage.\n";
 
 namespace {
@@ -136,6 +139,7 @@ StudyCommand ParseStudy(const std::vector<std::string>& args) {
             throw UsageError{"--json is for a single run: with --out-dir every data set's JSON goes into DIR"};
         } else if (ParseModelOption(args, i, c.run.model)) {
         } else if (ParseFigureOption(args, i, c.run.figure)) {
+        } else if (ParseTrendOption(args, i, c.run.trend)) {
         } else if (a.rfind("--", 0) == 0) {
             throw UsageError{"unknown option " + a};
         } else {
@@ -149,6 +153,12 @@ StudyCommand ParseStudy(const std::vector<std::string>& args) {
     if (c.inputs.empty()) throw UsageError{"at least one INPUT is required"};
     CheckModelOptions(c.run.model);
     CheckFigureOptions(c.run.figure, true, {});
+    CheckTrendOptions(c.run.trend, 0);
+    const TrendColumns& trend = c.run.trend.request.columns;
+    if (RebuildsColumns(c.run.columns) &&
+        (trend.seasons == SeasonSource::Column || trend.seasons == SeasonSource::DateMonth || trend.covariableColumn))
+        throw UsageError{"with --group-by or a column beyond the third, a data set keeps only its X and Y: "
+                         "--season-column, --season-from-date and --covariable-column cannot be used"};
     if (c.run.figure.plot) {
         const fs::path plot(*c.run.figure.plot);
         if (plot.has_parent_path() || plot.stem().empty() || plot.extension().empty())
@@ -404,6 +414,9 @@ int RunStudy(const std::vector<std::string>& args) {
         std::cerr << "vorlant-batch: " << e.text << "\n\n" << kStudyUsage;
         return 2;
     } catch (const FigureUsageError& e) {
+        std::cerr << "vorlant-batch: " << e.text << "\n\n" << kStudyUsage;
+        return 2;
+    } catch (const TrendUsageError& e) {
         std::cerr << "vorlant-batch: " << e.text << "\n\n" << kStudyUsage;
         return 2;
     }

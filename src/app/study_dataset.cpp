@@ -14,6 +14,7 @@
 #include "app/batch_columns.h"
 #include "app/batch_json.h"
 #include "app/study_figure.h"
+#include "app/study_trend.h"
 #include "io/input_file.h"
 #include "io/input_filter.h"
 #include "io/model_report.h"
@@ -76,6 +77,7 @@ struct Analysis {
     Figures figures;
     std::optional<std::string> json;
     std::optional<FigurePlan> figure;
+    std::optional<Json> trend;  // the JSON document's "trend" object
 };
 
 struct Paths {
@@ -181,6 +183,14 @@ public:
         const int status =
             RunModelOptions(o_.model, s_, graph, [&](const Message& m) { shown.push_back(m.text); }, saved);
         if (status != 0) return Fail(Status::FitError, shown.empty() ? std::string("model failed") : shown.back());
+        if (o_.trend.asked) {
+            Json numbers;
+            std::vector<std::string> said;
+            if (RunTrendOptions(o_.trend, s_, [&](const Message& m) { said.push_back(m.text); }, &numbers) != 0)
+                return Fail(Status::FitError, said.empty() ? std::string("the trend tests failed") : said.back());
+            a_.trend = numbers;
+            json.SetTrend(std::move(numbers));
+        }
         a_.figure = PlanFigure(o_.figure, s_, graph, &json);
         Json document = Json::parse(json.Text(s_));
         Json dataSet;
@@ -240,7 +250,7 @@ std::string Hex(std::uint64_t v) {
 
 Json Float(float v) { return JsonFloat(v); }
 
-SummaryRow MakeRow(const DataSetSource& source, const Analysis& a) {
+SummaryRow MakeRow(const DataSetSource& source, const Analysis& a, const StudyRunOptions& o) {
     SummaryRow row;
     row["name"] = source.name;
     row["status"] = StatusText(a.status);
@@ -254,6 +264,7 @@ SummaryRow MakeRow(const DataSetSource& source, const Analysis& a) {
     row["tau"] = fitted && f.tauDefined ? Json(f.tau) : Json(nullptr);
     row["p"] = fitted && f.tauDefined ? Json(f.p) : Json(nullptr);
     row["message"] = a.message;
+    AddTrendColumns(row, o.trend, a.status == Status::Ok && a.trend ? &*a.trend : nullptr);
     return row;
 }
 
@@ -403,7 +414,7 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
         } else {
             Remove(paths.json);
         }
-        result.row = MakeRow(source, a);
+        result.row = MakeRow(source, a, o);
         Json files = Json::object();
         Json sizes = Json::object();
         for (const auto& path : {paths.results, paths.json, paths.errors, paths.figure}) {
@@ -444,7 +455,7 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
     // Nothing of an earlier run may stand beside a failed row.
     for (const auto& path : {heldResults, heldErrors, paths.results, paths.json, paths.errors, paths.figure})
         if (!path.empty()) Remove(path);
-    result.row = MakeRow(source, a);
+    result.row = MakeRow(source, a, o);
     result.row["group"] = source.group;
     result.row["files"] = Json::object();
     result.ok = false;

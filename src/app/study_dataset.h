@@ -7,6 +7,7 @@
 
 #include "app/batch_figure.h"
 #include "app/batch_model.h"
+#include "app/batch_trend.h"
 #include "app/study_inputs.h"
 #include "app/study_summary.h"
 
@@ -19,6 +20,7 @@ struct StudyRunOptions {
     std::optional<std::string> xName;
     std::optional<std::string> yName;
     ModelOptions model;
+    TrendOptions trend;
     FigureOptions figure;         // --plot gives the file name after the data set's: NAME.<name>
     FigureServer* figures = nullptr;  // draws them; set when --plot is given
     std::string outDir;       // absolute

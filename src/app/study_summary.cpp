@@ -16,6 +16,7 @@
 
 #include "app/batch_json.h"
 #include "app/batch_paths.h"
+#include "app/study_trend.h"
 
 namespace vorlant {
 namespace {
@@ -106,7 +107,19 @@ void SortRows(std::vector<SummaryLine>& rows) {
 }
 
 std::string SummaryCsv(const std::vector<SummaryLine>& rows) {
-    const auto& columns = SummaryColumns();
+    // The fixed columns, then those of the options' tests that a row has,
+    // in their own order: the same options give the same columns.
+    // Rows are parsed one at a time, twice: a study's rows parsed all at
+    // once would take ten times the memory of their text.
+    std::vector<bool> present(OptionalSummaryColumns().size());
+    for (const auto& line : rows) {
+        const Json row = Json::parse(line.json);
+        for (std::size_t c = 0; c < present.size(); ++c)
+            if (!present[c] && row.contains(OptionalSummaryColumns()[c])) present[c] = true;
+    }
+    std::vector<std::string> columns = SummaryColumns();
+    for (std::size_t c = 0; c < present.size(); ++c)
+        if (present[c]) columns.push_back(OptionalSummaryColumns()[c]);
     std::string out;
     for (std::size_t c = 0; c < columns.size(); ++c) out += (c ? "," : "") + columns[c];
     out += "\r\n";

@@ -11,8 +11,9 @@ namespace vorlant {
 
 using SummaryRow = nlohmann::ordered_json;
 
-// The columns of summary.csv, in order; every row of summary.jsonl carries
-// these keys first (null where a data set has no value).
+// The fixed columns of summary.csv, in order; every row of summary.jsonl
+// carries these keys first (null where a data set has no value). The
+// columns of the tests that options ask for follow them (study_trend.h).
 const std::vector<std::string>& SummaryColumns();
 
 // One CSV field: quoted when it holds a comma, a quote, CR or LF, quotes doubled.
