@@ -11,7 +11,7 @@
 namespace vorlant {
 
 PlotPanel::PlotPanel(QWidget* parent)
-    : TabFrame("FrmTbPlot", "1. Plot Data and       Regression Model", parent) {
+    : TabFrame("FrmTbPlot", "FrmTbPlotHeading", "1. Plot Data and       Regression Model", parent) {
     struct ViewOption {
         std::int16_t view;
         const char* name;

@@ -11,9 +11,8 @@
 namespace vorlant {
 
 SegmentPanel::SegmentPanel(QWidget* parent)
-    : TabFrame("FrmTbModel", "3. Specify Regression        Model Segments", parent) {
+    : TabFrame("FrmTbModel", "Label24", "3. Specify Regression        Model Segments", parent) {
     setToolTip("The multi-segment model divides the data into even groups and calculates a line for each group ");
-    if (auto* heading = findChild<QLabel*>("FrmTbModelHeading")) heading->setObjectName("Label24");
 
     body()->addWidget(MakeLabel(this, "Label21", "Number of Line Segments:"));
     // Options 0..4 in the first column, 5..9 beside them (never shown: the

@@ -5,13 +5,14 @@
 
 namespace vorlant {
 
-TabFrame::TabFrame(const char* name, const char* heading, QWidget* parent) : QFrame(parent) {
+TabFrame::TabFrame(const char* name, const char* headingName, const char* heading, QWidget* parent)
+    : QFrame(parent) {
     setObjectName(name);
     setFrameShape(QFrame::NoFrame);
     body_ = new QVBoxLayout(this);
     body_->setContentsMargins(8, 8, 8, 8);
     auto* title = new QLabel(heading, this);
-    title->setObjectName(QString(name) + "Heading");
+    title->setObjectName(headingName);
     title->setWordWrap(true);
     QFont bold = title->font();
     bold.setBold(true);

@@ -36,7 +36,7 @@ QGroupBox* LadderFrame(QWidget* parent, const char* name, const char* title) {
 
 }  // namespace
 
-TransformPanel::TransformPanel(QWidget* parent) : TabFrame("FrmTbTrans", "2. Transform Data", parent) {
+TransformPanel::TransformPanel(QWidget* parent) : TabFrame("FrmTbTrans", "Label26", "2. Transform Data", parent) {
     auto* ladderTitle = MakeLabel(this, "Label10", "Ladder of Powers:");
     QFont underlined = ladderTitle->font();
     underlined.setUnderline(true);

@@ -38,7 +38,7 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* caption, con
 
 }  // namespace
 
-TrendPanel::TrendPanel(QWidget* parent) : TabFrame("FrmTbTrend", "4. Trend Tests", parent) {
+TrendPanel::TrendPanel(QWidget* parent) : TabFrame("FrmTbTrend", "FrmTbTrendHeading", "4. Trend Tests", parent) {
     auto* seasons = new QGridLayout;
     seasons->setHorizontalSpacing(6);
     seasons->setVerticalSpacing(0);

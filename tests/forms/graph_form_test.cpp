@@ -108,6 +108,30 @@ TEST_F(GraphFixture, ClickOnADrawnPointReportsSeriesAndRow) {
     EXPECT_EQ(spy[0][1].toInt(), 3);
 }
 
+// Each tab's frame carries its heading as the control the window names, and
+// only that one.
+TEST_F(GraphFixture, EachTabFrameHeadsItselfWithItsNamedLabel) {
+    const struct {
+        const char* frame;
+        const char* heading;
+        const char* text;
+    } cases[] = {
+        {"FrmTbPlot", "FrmTbPlotHeading", "1. Plot Data and       Regression Model"},
+        {"FrmTbTrans", "Label26", "2. Transform Data"},
+        {"FrmTbModel", "Label24", "3. Specify Regression        Model Segments"},
+        {"FrmTbTrend", "FrmTbTrendHeading", "4. Trend Tests"},
+    };
+    for (const auto& c : cases) {
+        auto* frame = d.find<QWidget>(c.frame);
+        const auto named = frame->findChildren<QLabel*>(c.heading);
+        ASSERT_EQ(named.size(), 1) << c.frame;
+        EXPECT_EQ(named[0]->text().toStdString(), c.text) << c.frame;
+        EXPECT_TRUE(named[0]->font().bold()) << c.frame;
+        if (std::string(c.heading) != std::string(c.frame) + "Heading")
+            EXPECT_EQ(frame->findChild<QLabel*>(QString(c.frame) + "Heading"), nullptr) << c.frame;
+    }
+}
+
 TEST_F(GraphFixture, TabsShowOneFrameAtATime) {
     const std::tuple<int, bool, bool, bool> cases[] = {
         {2, false, true, false}, {3, false, false, true}, {1, true, false, false}};
