@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/batch_columns.h"
@@ -31,6 +32,7 @@
 #include "text/number_text.h"
 #include "workflow/graph_startup.h"
 #include "workflow/process_input.h"
+#include "workflow/step_report.h"
 
 namespace vorlant {
 namespace {
@@ -46,18 +48,39 @@ std::string Lines(const Message& m) {
     return text;
 }
 
-// While a run's sections are held its messages wait as well, so that a
-// "saved" note never stands before a failure to write the sections.
-std::vector<std::string>* g_waiting = nullptr;
+// The tool's messages on standard error. While a run's sections are held
+// its messages wait as well, so that a "saved" note never stands before a
+// failure to write the sections, and goes when they are not written.
+class Console {
+public:
+    void Show(const Message& m) { Print(Lines(m), m.savedNote); }
+    // A line of the tool's own after a window message, with the precise cause.
+    void Detail(const std::string& text) { Print("vorlant-batch: " + text, false); }
+    // Shows a step's failure and gives the tool's exit status.
+    int Stop(const StepReport& r) {
+        if (r.message) Show(*r.message);
+        if (!r.cause.empty()) Detail(r.cause);
+        return 1;
+    }
+    void Hold() { holding_ = true; }
+    void Release(bool written) {
+        holding_ = false;
+        for (const auto& [text, savedNote] : waiting_)
+            if (written || !savedNote) std::cerr << text << '\n';
+        waiting_.clear();
+    }
 
-void Print(const std::string& text) {
-    if (g_waiting)
-        g_waiting->push_back(text);
-    else
-        std::cerr << text << '\n';
-}
+private:
+    void Print(std::string text, bool savedNote) {
+        if (holding_)
+            waiting_.emplace_back(std::move(text), savedNote);
+        else
+            std::cerr << text << '\n';
+    }
 
-void Show(const Message& m) { Print(Lines(m)); }
+    bool holding_ = false;
+    std::vector<std::pair<std::string, bool>> waiting_;
+};
 
 // The user's decimal separator, read without touching the C library's locale:
 // the number texts are built with the "C" notation and then given it.
@@ -69,16 +92,7 @@ char UserDecimalSeparator() {
     }
 }
 
-// A line of the tool's own after a window message, with the precise cause.
-void Detail(const std::string& text) { Print("vorlant-batch: " + text); }
-
 std::string Reason(int error) { return WriteErrorReason(error); }
-std::string Reason(std::error_code error) { return error.message(); }
-
-std::string TooLongLine(std::int64_t lineNumber) {
-    return "line " + PlainInteger(lineNumber) + " is longer than " +
-           PlainInteger(static_cast<std::int64_t>(kMaxLineLength)) + " characters";
-}
 
 // Whether the results file takes an append; creates it (empty) when missing.
 // Never blocks: a pipe that took the place of the file is refused.
@@ -107,19 +121,15 @@ void SayWaiting(const std::string& path) {
 
 // Everything from the first-line test on, while the results-file sections
 // are held in memory. 2 for wrong usage: then nothing may be written.
-int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& json) {
+int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& json, Console& console) {
+    auto Show = [&](const Message& m) { console.Show(m); };
+    auto Detail = [&](const std::string& text) { console.Detail(text); };
     GraphFormState graph;
     AppendSection(state.OutputFileName, HeaderBlock(state.InputFileName, std::time(nullptr)));
     state.NumPoints = 0;
     const FirstLineTest first = TestFirstLine(state.InputFileName);
-    if (first.readFailed) {
-        Show(FatalFormErrorMessage());
-        if (first.readError)
-            Detail("cannot read " + state.InputFileName + ": " + Reason(first.readError));
-        else
-            Detail(TooLongLine(1));
-        return 1;
-    }
+    const StepReport firstLine = FirstLineStep(first, state.InputFileName);
+    if (first.readFailed) return console.Stop(firstLine);
     const int numColumns = first.check.columnCount;
     // Column choices are arguments too: checked before any message of the run.
     const int xColumn = o.xColumn.value_or(1);
@@ -127,14 +137,7 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
     if (xColumn == yColumn) throw UsageError{"X and Y must be different columns"};
     if (first.check.lineStatus == kLineOk && std::max(xColumn, yColumn) > std::min(numColumns, 3))
         throw UsageError{"the input file has only " + std::to_string(numColumns) + " columns"};
-    if (first.check.lineStatus == kLineFirstColumnNull) {
-        Show(FirstColumnNullMessage());
-        return 1;
-    }
-    if (first.check.lineStatus == kLineTooFewColumns) {
-        Show(TooFewColumnsMessage(numColumns));
-        return 1;
-    }
+    if (firstLine.next != StepNext::Go) return console.Stop(firstLine);
     if (numColumns > 3) Show(OnlyThreeColumnsNote(numColumns));
     Show(first.header ? HeaderOptionMessage() : DataOptionMessage());
     if (first.nullFieldWarning) Show(NullHeaderFieldWarning());
@@ -145,51 +148,21 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
 
     const FilterOutcome filtered =
         FilterInputData(state, ColumnChoices(first, xColumn, yColumn, header, o.xName, o.yName));
-    switch (filtered.result) {
-        case FilterResult::Success: break;
-        case FilterResult::BlankFirstLine: Show(BlankFirstLineMessage()); return 1;
-        case FilterResult::Problems:
-            Show(FilterProblemsMessage(filtered.problemCount, state.ErrFileName));
-            return 1;
-        case FilterResult::UnexpectedError:
-            Show(FilterErrorMessage());
-            if (filtered.readError)
-                Detail("cannot read " + state.InputFileName + ": " + Reason(filtered.readError));
-            else if (filtered.lineTooLong)
-                Detail(TooLongLine(filtered.lineNumber));
-            return 1;
-        case FilterResult::WriteFailed:
-            Show(filtered.unwritableFile == state.ErrFileName ? ErrorReportWriteFailedMessage(filtered.unwritableFile)
-                                                              : ResultsWriteFailedMessage(filtered.unwritableFile));
-            Detail("cannot write " + filtered.unwritableFile + ": " + Reason(filtered.writeError));
-            return 1;
-    }
+    if (const StepReport step = FilterStep(filtered, state); step.next != StepNext::Go) return console.Stop(step);
     // The number of segments against the number of points, before the fit.
     CheckModelPoints(o.model, state.NumPoints);
 
     // Process the data: the all-data fit.
     const ProcessOutcome processed =
         ProcessInputData(state, LoadChoices{xColumn, yColumn, numColumns, header});
-    switch (processed.result) {
-        case ProcessResult::Success: break;
-        case ProcessResult::TooFewDistinctX: Show(TooFewDistinctXMessage()); return 1;
-        case ProcessResult::MemoryExhausted: Show(MemoryExhaustedMessage(state.NumPoints)); return 1;
-        case ProcessResult::Failure: Show(ProcessingErrorMessage()); return 1;
-        case ProcessResult::WriteFailed:
-            Show(ResultsWriteFailedMessage(state.OutputFileName));
-            Detail("cannot write " + state.OutputFileName + ": " + Reason(processed.writeError));
-            return 1;
-        case ProcessResult::BeyondSinglePrecision: Show(RescaleMessage()); return 1;
-    }
+    if (const StepReport step = ProcessStep(processed, state); step.next != StepNext::Go) return console.Stop(step);
     for (const Message& w : processed.warnings) Show(w);
 
     // The graph window's start-up, then saving the one-line model.
     const StartupOutcome startup = GraphStartup(state, graph);
     if (startup.smearingError) Show(*startup.smearingError);
-    if (startup.writeFailed || !SaveOneLineModel(state, graph)) {
-        Show(ResultsWriteFailedMessage(state.OutputFileName));
-        return 1;
-    }
+    if (startup.writeFailed || !SaveOneLineModel(state, graph))
+        return console.Stop(WriteFailedStep(state.OutputFileName, 0));
     Show(OneLineSavedMessage(state.OutputFileName));
     auto figures = [&](int status) {
         return status ? status : RunFigureOptions(o.figure, state, graph, json ? &*json : nullptr, Detail);
@@ -214,6 +187,9 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
 }
 
 int Run(const Options& o) {
+    Console console;
+    auto Show = [&](const Message& m) { console.Show(m); };
+    auto Detail = [&](const std::string& text) { console.Detail(text); };
     // Every path absolute first, so that each spelling of one file compares alike.
     const std::string input = AbsolutePath(o.input, "INPUT");
     const std::string results = AbsolutePath(o.results, "RESULTS");
@@ -278,29 +254,21 @@ int Run(const Options& o) {
     };
     // The whole run goes into the results file in one append, or nothing does.
     HoldSections(state.OutputFileName);
-    std::vector<std::string> waiting;
-    auto release = [&](bool written) {
-        g_waiting = nullptr;
-        const std::string saved[] = {Lines(OneLineSavedMessage(state.OutputFileName)),
-                                     Lines(ModelOutputSavedMessage(state.OutputFileName))};
-        for (const std::string& text : waiting)
-            if (written || (text != saved[0] && text != saved[1])) std::cerr << text << '\n';
-    };
-    g_waiting = &waiting;
+    console.Hold();
     std::optional<JsonReport> json;
     std::optional<std::string> jsonTemp;
     auto dropTemp = [&] {
         if (jsonTemp) ::unlink(jsonTemp->c_str());
     };
     auto discard = [&] {
-        release(false);
+        console.Release(false);
         DiscardHeldSections();
         dropCreated();
         dropTemp();
     };
     int status = 0;
     try {
-        status = Analyse(o, state, json);
+        status = Analyse(o, state, json, console);
         // The JSON document is written first, so that RESULTS is appended
         // only when both can be had.
         if (status == 0 && json && !(jsonTemp = json->WriteTemporary(*jsonPath, state, error))) {
@@ -317,10 +285,9 @@ int Run(const Options& o) {
         return status;
     }
     const bool written = CommitHeldSections(&error);
-    release(written);
+    console.Release(written);
     if (!written) {
-        Show(ResultsWriteFailedMessage(state.OutputFileName));
-        Detail("cannot write " + state.OutputFileName + ": " + Reason(error));
+        console.Stop(WriteFailedStep(state.OutputFileName, error));
         dropCreated();
         dropTemp();
         return 1;

@@ -28,6 +28,7 @@
 #include "workflow/graph_startup.h"
 #include "workflow/panel_texts.h"
 #include "workflow/process_input.h"
+#include "workflow/step_report.h"
 
 namespace vorlant {
 namespace {
@@ -97,13 +98,8 @@ public:
         AppendSection(s_.OutputFileName, HeaderBlock(s_.InputFileName, std::time(nullptr)));
         s_.NumPoints = 0;
         const FirstLineTest first = TestFirstLine(s_.InputFileName);
-        if (first.readFailed) {
-            if (first.readError)
-                return Fail(Status::InputError, FatalFormErrorMessage().text + " (cannot read " + s_.InputFileName +
-                                                    ": " + first.readError.message() + ")");
-            return Fail(Status::InputError, FatalFormErrorMessage().text + " (line 1 is longer than " +
-                                                std::to_string(kMaxLineLength) + " characters)");
-        }
+        const StepReport firstLine = FirstLineStep(first, s_.InputFileName);
+        if (first.readFailed) return Fail(firstLine);
         const int numColumns = first.check.columnCount;
         const bool rebuilt = static_cast<bool>(source_.table);
         const int xColumn = rebuilt ? 1 : TableColumns(o_.columns).first;
@@ -112,29 +108,13 @@ public:
             discard_ = true;
             return Fail(Status::InputError, "the input file has only " + std::to_string(numColumns) + " columns");
         }
-        if (first.check.lineStatus == kLineFirstColumnNull) return Fail(Status::InputError, FirstColumnNullMessage());
-        if (first.check.lineStatus == kLineTooFewColumns)
-            return Fail(Status::InputError, TooFewColumnsMessage(numColumns));
+        if (firstLine.next != StepNext::Go) return Fail(firstLine);
         const bool header = rebuilt ? source_.table->header : o_.columns.header.value_or(first.header);
         const FilterOutcome filtered =
             FilterInputData(s_, ColumnChoices(first, xColumn, yColumn, header, o_.xName, o_.yName));
         a_.counted = filtered.result == FilterResult::Success || filtered.result == FilterResult::Problems;
         a_.figures.n = s_.NumPoints;
-        switch (filtered.result) {
-            case FilterResult::Success: break;
-            case FilterResult::BlankFirstLine: return Fail(Status::InputError, BlankFirstLineMessage());
-            case FilterResult::Problems:
-                return Fail(Status::InputError, FilterProblemsMessage(filtered.problemCount, errorReport));
-            case FilterResult::UnexpectedError:
-                return Fail(Status::InputError, FilterErrorMessage().text +
-                                                    (filtered.lineTooLong ? " (line " + std::to_string(filtered.lineNumber) +
-                                                                                " is too long)"
-                                                                          : std::string()));
-            case FilterResult::WriteFailed:
-                a_.retry = true;
-                return Fail(Status::WriteError, "cannot write " + filtered.unwritableFile + ": " +
-                                                    std::strerror(filtered.writeError));
-        }
+        if (const StepReport step = FilterStep(filtered, s_, errorReport); step.next != StepNext::Go) return Fail(step);
         try {
             CheckModelPoints(o_.model, s_.NumPoints);
         } catch (const ModelUsageError& e) {
@@ -142,18 +122,7 @@ public:
             return Fail(Status::FitError, e.text);
         }
         const ProcessOutcome processed = ProcessInputData(s_, LoadChoices{xColumn, yColumn, numColumns, header});
-        switch (processed.result) {
-            case ProcessResult::Success: break;
-            case ProcessResult::TooFewDistinctX: return Fail(Status::FitError, TooFewDistinctXMessage());
-            case ProcessResult::MemoryExhausted:
-                a_.retry = true;
-                return Fail(Status::FitError, MemoryExhaustedMessage(s_.NumPoints));
-            case ProcessResult::Failure: return Fail(Status::FitError, ProcessingErrorMessage());
-            case ProcessResult::WriteFailed:
-                a_.retry = true;
-                return Fail(Status::WriteError, ResultsWriteFailedMessage(s_.OutputFileName));
-            case ProcessResult::BeyondSinglePrecision: return Fail(Status::FitError, RescaleMessage());
-        }
+        if (const StepReport step = ProcessStep(processed, s_); step.next != StepNext::Go) return Fail(step);
         for (const Message& w : processed.warnings) Note(w.text);
 
         const StartupOutcome startup = GraphStartup(s_, graph);
@@ -205,6 +174,14 @@ public:
 
 private:
     void Fail(Status status, const Message& m) { Fail(status, m.text); }
+    // A step that stopped: its message with the cause after it.
+    void Fail(const StepReport& r) {
+        a_.retry = a_.retry || r.retry;
+        const Status status = r.failure == StepFailure::Write ? Status::WriteError
+                              : r.failure == StepFailure::Fit ? Status::FitError
+                                                              : Status::InputError;
+        Fail(status, (r.message ? r.message->text : std::string()) + (r.cause.empty() ? "" : " (" + r.cause + ")"));
+    }
     void Fail(Status status, const std::string& text) {
         a_.status = status;
         a_.message = Flat(text);

@@ -19,10 +19,9 @@
 #include "forms/form_util.h"
 #include "io/input_file.h"
 #include "io/input_filter.h"
-#include "model/residual_stats.h"
 #include "platform/dialogs.h"
-#include "workflow/graph_startup.h"
 #include "workflow/process_input.h"
+#include "workflow/step_report.h"
 
 namespace vorlant {
 namespace {
@@ -315,15 +314,13 @@ void VorlantForm1::CmdInputFile_Click() {
 
     state_.NumPoints = 0;
     const FirstLineTest first = TestFirstLine(state_.InputFileName);
-    if (first.readFailed) return fatal();
-    NumColumns_ = first.check.columnCount;
-    if (first.check.lineStatus != kLineOk) {
-        Show(first.check.lineStatus == kLineFirstColumnNull ? FirstColumnNullMessage()
-                                                            : TooFewColumnsMessage(NumColumns_));
+    if (const StepReport step = FirstLineStep(first, state_.InputFileName); step.next != StepNext::Go) {
+        Show(*step.message);
         CmdInputFile_->setEnabled(true);
         CmdClose_->setFocus();
         return;
     }
+    NumColumns_ = first.check.columnCount;
 
     for (QWidget* w : std::initializer_list<QWidget*>{Label7_, Label9_, Frame1x_, Frame1y_, HDFrame_})
         w->setVisible(true);
@@ -471,23 +468,19 @@ void VorlantForm1::CmdFilter_Click() {
     WaitCursor wait;
     const FilterOutcome out = FilterInputData(state_, choices);
     wait.release();
-    switch (out.result) {
-        case FilterResult::BlankFirstLine: Show(BlankFirstLineMessage()); return;
-        case FilterResult::UnexpectedError: Show(FilterErrorMessage()); return;
-        case FilterResult::WriteFailed:
-            Show(out.unwritableFile == state_.ErrFileName ? ErrorReportWriteFailedMessage(out.unwritableFile)
-                                                          : ResultsWriteFailedMessage(out.unwritableFile));
-            return;
-        case FilterResult::Problems:
-            Show(FilterProblemsMessage(out.problemCount, state_.ErrFileName));
+    const StepReport step = FilterStep(out, state_);
+    if (step.next != StepNext::Go) {
+        Show(*step.message);
+        // Problems in the lines: the user may choose another file or first line.
+        if (step.next == StepNext::ChooseAgain) {
             CmdInputFile_->setEnabled(true);
             CmdInputFile_->setFocus();
             CmdFilter_->setVisible(false);
             HDFrame_->setEnabled(true);
             optHeader_->setEnabled(true);
             OptData_->setEnabled(true);
-            return;
-        case FilterResult::Success: break;
+        }
+        return;
     }
     for (auto* w : {optHeader_, OptData_}) w->setEnabled(false);
     for (int i = 0; i < 3; ++i) {
@@ -507,26 +500,13 @@ void VorlantForm1::CmdReadData_Click() {
     const ProcessOutcome out = ProcessInputData(
         state_, LoadChoices{XColumn_, YColumn_, NumColumns_, optHeader_->isChecked()},
         [this](const std::string& text) { SetStatus(text); });
-    switch (out.result) {
-        case ProcessResult::Success: break;
-        case ProcessResult::TooFewDistinctX:
-            wait.release();
-            Show(TooFewDistinctXMessage());
-            CmdClose_->setFocus();
-            return;
-        case ProcessResult::MemoryExhausted:
-        case ProcessResult::Failure:
-        case ProcessResult::WriteFailed:
-        case ProcessResult::BeyondSinglePrecision:
-            SetStatus(out.result == ProcessResult::Failure ? "Error processing data" : "");
-            wait.release();
-            Show(out.result == ProcessResult::MemoryExhausted       ? MemoryExhaustedMessage(state_.NumPoints)
-                 : out.result == ProcessResult::WriteFailed         ? ResultsWriteFailedMessage(state_.OutputFileName)
-                 : out.result == ProcessResult::BeyondSinglePrecision ? RescaleMessage()
-                                                                    : ProcessingErrorMessage());
-            Text4_->repaint();
-            CmdClose_->setFocus();
-            return;
+    if (const StepReport step = ProcessStep(out, state_); step.next != StepNext::Go) {
+        if (step.status) SetStatus(*step.status);
+        wait.release();
+        Show(*step.message);
+        if (step.status) Text4_->repaint();
+        CmdClose_->setFocus();
+        return;
     }
     Text4_->setVisible(false);
     Text4_->clear();

@@ -27,7 +27,7 @@ std::vector<std::string> ModelOutputPrintLines(const AnalysisState& s, const std
 }
 
 Message ModelOutputSavedMessage(const std::string& outputFileName) {
-    return {" Information saved to: " + outputFileName, "Confirm Output"};
+    return {" Information saved to: " + outputFileName, "Confirm Output", MessageIcon::None, MessageButtons::Ok, true};
 }
 
 Message ModelOutputSaveFailedMessage(const std::string& outputFileName) {

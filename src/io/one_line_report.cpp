@@ -43,7 +43,7 @@ bool SaveOneLineModel(const AnalysisState& s, const GraphFormState& g) {
 }
 
 Message OneLineSavedMessage(const std::string& outputFileName) {
-    return {" Information saved to: " + outputFileName, "Confirm Output"};
+    return {" Information saved to: " + outputFileName, "Confirm Output", MessageIcon::None, MessageButtons::Ok, true};
 }
 
 }  // namespace vorlant

@@ -14,8 +14,14 @@ struct Message {
     std::string title;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
+    // A note that something was saved: a front end that holds the results
+    // file's sections drops it when they are not written. Not part of what
+    // the message shows, so not compared.
+    bool savedNote = false;
 
-    bool operator==(const Message&) const = default;
+    bool operator==(const Message& o) const {
+        return text == o.text && title == o.title && icon == o.icon && buttons == o.buttons;
+    }
 };
 
 inline constexpr const char* kCrLf = "\r\n";

@@ -10,7 +10,7 @@ namespace vorlant {
 Message TrendTitleMessage(const std::string& text) { return {text, kTrendTitle, MessageIcon::Exclamation}; }
 
 Message TrendSavedMessage(const std::string& outputFileName) {
-    return {" Trend tests saved to: " + outputFileName, "Confirm Output"};
+    return {" Trend tests saved to: " + outputFileName, "Confirm Output", MessageIcon::None, MessageButtons::Ok, true};
 }
 
 bool AsksForNothing(const TrendRequest& r) {

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -142,6 +144,69 @@ TEST(InputForm, WritesTheSameResultsFileAsTheBatchTool) {
     const std::string gui = ReadFile(d.dir.file("gui.txt"));
     EXPECT_GT(gui.size(), 1000u);
     EXPECT_EQ(withoutDate(gui), withoutDate(ReadFile(d.dir.file("batch.txt"))));
+}
+
+// A failing run reads the same in the window and in the batch tool: the same
+// messages in the same order (the tool's own cause lines aside), the same
+// results file and the same error report.
+TEST(InputForm, FailsAsTheBatchToolDoes) {
+    const struct {
+        const char* name;
+        const char* content;
+    } cases[] = {
+        {"first column null", "\tLoad\r\n1\t2\r\n"},
+        {"one column", "Load\r\n1\r\n"},
+        {"problems in the lines", "Q\tL\r\n1\t2\r\nx\t3\r\n3\t\r\n"},
+        {"fewer than two distinct X", "Q\tL\r\n1\t2\r\n1\t3\r\n"},
+        {"beyond single precision", "Q\tL\r\n1E-30\t1\r\n2E-30\t2\r\n3E-30\t4\r\n"},
+    };
+    // Message boxes as the tool prints them: one line for each line of text.
+    auto lines = [](const std::vector<std::string>& texts) {
+        std::vector<std::string> out;
+        for (std::string t : texts) {
+            for (const char* pair : {"\r\n", "\n\r"})
+                for (auto p = t.find(pair); p != std::string::npos; p = t.find(pair)) t.replace(p, 2, "\n");
+            std::istringstream in(t);
+            for (std::string line; std::getline(in, line);) out.push_back(line);
+        }
+        return out;
+    };
+    auto withoutDate = [](std::string text) {
+        const auto p = text.find("Analysis done on: ");
+        if (p != std::string::npos) text.erase(p, text.find('\n', p) - p);
+        return text;
+    };
+    for (const auto& c : cases) {
+        FormDriver d;
+        d.form.show();
+        const std::string input = d.dir.file("QobrInputData.txt");
+        WriteFile(input, c.content);
+        d.openFiles(input, d.dir.file("gui.txt"));
+        if (d.find<QWidget>("CmdFilter")->isVisible() && d.find<QWidget>("CmdFilter")->isEnabled())
+            d.form.CmdFilter_Click();
+        if (d.find<QWidget>("CmdReadData")->isVisible() && d.find<QWidget>("CmdReadData")->isEnabled())
+            d.form.CmdReadData_Click();
+        ASSERT_FALSE(d.find<QWidget>("cmdGraph")->isVisible()) << c.name;
+        // The tool takes the first free error-report name: the window's goes aside.
+        const std::string report = d.dir.file("QobrErrFile0.txt");
+        const bool reported = std::filesystem::exists(report);
+        if (reported) std::filesystem::rename(report, d.dir.file("gui-errors.txt"));
+
+        const std::string cmd = std::string("cd '") + d.dir.path().string() + "' && LC_ALL=C '" + VORLANT_BATCH +
+                                "' QobrInputData.txt batch.txt 2>stderr.txt";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.name;
+        std::vector<std::string> tool;
+        std::istringstream err(ReadFile(d.dir.file("stderr.txt")));
+        for (std::string line; std::getline(err, line);)
+            if (line.rfind("vorlant-batch: ", 0) != 0) tool.push_back(line);
+        EXPECT_EQ(lines(d.messages()), tool) << c.name;
+        EXPECT_EQ(withoutDate(ReadFile(d.dir.file("gui.txt"))), withoutDate(ReadFile(d.dir.file("batch.txt"))))
+            << c.name;
+        EXPECT_EQ(std::filesystem::exists(report), reported) << c.name;
+        if (reported) EXPECT_EQ(ReadFile(d.dir.file("gui-errors.txt")), ReadFile(report)) << c.name;
+    }
 }
 
 // Each step hands the focus to the next command; Return (or Enter) presses it.
