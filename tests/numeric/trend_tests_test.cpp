@@ -234,6 +234,8 @@ TEST(GroupSlopes, SelectsExactlyWhatASortGives) {
         {2, 1, 4, 4, 0, 0},        {9, 3, 3, 2, 1, 4},         {60, 1, 5, 3, 8, 16},
         {200, 12, 40, 9, 30, 64},  {500, 4, 500, 1000, 50, 100}, {800, 2, 30, 2, 40, 128},
         {1500, 12, 240, 40, 100, 256},
+        // Nearly no ties: the sample's cut places of neighbouring ranks interleave.
+        {267, 6, 100000, 100000, 195, 162}, {700, 3, 100000, 7, 60, 90},
     };
     for (const Case& c : cases) {
         const Sample s = MakeSample(rng, c.n, c.groups, c.xLevels, c.yLevels);
@@ -251,6 +253,24 @@ TEST(GroupSlopes, SelectsExactlyWhatASortGives) {
         const std::vector<double> got = sel.Select(ranks);
         for (std::size_t i = 0; i < ranks.size(); ++i)
             EXPECT_EQ(got[i], all[static_cast<std::size_t>(ranks[i] - 1)]) << "n " << c.n << " rank " << ranks[i];
+        // Within each group on its own, as the seasons' slopes are taken.
+        for (int g = 0; g < c.groups; ++g) {
+            std::vector<float> gx, gy;
+            for (std::size_t i = 0; i < s.x.size(); ++i)
+                if (s.season[i] == g) {
+                    gx.push_back(s.x[i]);
+                    gy.push_back(s.y[i]);
+                }
+            const std::vector<double> own = AllSlopes(gx, gy, {});
+            ASSERT_EQ(sel.pairCount(g), static_cast<std::int64_t>(own.size()));
+            if (own.empty()) continue;
+            const std::int64_t mg = sel.pairCount(g);
+            const std::vector<std::int64_t> wanted = {1, mg, (mg + 1) / 2, mg / 2 + 1};
+            const std::vector<double> v = sel.SelectInGroup(g, wanted);
+            for (std::size_t i = 0; i < wanted.size(); ++i)
+                EXPECT_EQ(v[i], own[static_cast<std::size_t>(wanted[i] - 1)])
+                    << "n " << c.n << " group " << g << " rank " << wanted[i];
+        }
     }
 }
 

@@ -1,17 +1,20 @@
 // Order statistics of the slopes (y_j - y_i)/(x_j - x_i) of the pairs of
 // points within the same group (a season) with x_i != x_j, over the union of
-// the groups' pair sets, without listing the pairs: a randomized selection
-// with exact counts.
+// the groups' pair sets or within one group, without listing the pairs: a
+// randomized selection with exact counts.
 //
-// Each slope is computed in double precision from the float values. A count
-// of the slopes below a threshold t is the number of exchanges of a merge
-// sort of the points by y - t x, group by group, each comparison exact (the
-// keys are rounded once by a fused multiply-add, and equal keys are settled
-// by an exact expansion of their difference). Thresholds come from random
-// samples of the pairs between the current bounds, so each round leaves a few
-// hundredth of the pairs; the last few are listed and the wanted ranks taken
-// from them. Slopes equal to a threshold are counted, never listed, so a
-// value shared by billions of pairs costs no more than any other.
+// Each slope is computed in double precision from the float values. The pairs
+// with slopes between two cuts a < b are the exchanges that carry the points
+// from their order by y - a x to their order by y - b x, group by group, each
+// comparison exact (the keys are rounded once by a fused multiply-add, and
+// equal keys are settled by an exact expansion of their difference). A round
+// takes its cuts from a random sample of the pairs between the current bounds
+// and walks one order of the points up through them: a merge sort where many
+// pairs lie between two cuts, straight insertion where few do, so the narrow
+// bands around the wanted ranks cost little more than reading the points. The
+// narrow bands are listed (or sampled for the next round) during that walk.
+// Slopes equal to a cut are counted, never listed, so a value shared by
+// billions of pairs costs no more than any other.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +39,16 @@ public:
     GroupSlopes(std::span<const float> x, std::span<const float> y, std::span<const std::int32_t> group,
                 int groups, GroupSlopeOptions options = {});
 
-    // Pairs within a group with different x.
+    // Pairs within a group with different x, of all groups or of one.
     std::int64_t pairCount() const { return pairs_; }
+    std::int64_t pairCount(int group) const { return groupPairs_[static_cast<std::size_t>(group)]; }
+    int groupCount() const { return static_cast<int>(groupPairs_.size()); }
 
     // The slopes at the given 1-based ranks of the ascending slopes, each in
     // [1, pairCount()]; any order, repeats allowed.
     std::vector<double> Select(std::span<const std::int64_t> ranks);
+    // The same among the pairs of one group, ranks in [1, pairCount(group)].
+    std::vector<double> SelectInGroup(int group, std::span<const std::int64_t> ranks);
 
     // Counts of the slopes below t and at most t (exact).
     struct Counts {
@@ -56,23 +63,57 @@ public:
         double value = 0.0;
     };
 
-private:
-    // One pass over every group: the pairs with slopes between lo and hi are
-    // counted; those at the (ascending, 0-based) picks among them are
-    // collected, or all of them when `all` is set.
-    std::int64_t Band(const Bound& lo, const Bound& hi, std::span<const std::int64_t> picks, bool all,
-                      std::vector<double>& out, std::int64_t* equalAtHi = nullptr);
-    void Report();
+    // Moves over the points so far, each an O(n log n) sort or less.
+    int passes() const { return passes_; }
+    // Where the moves from now on report, counted afresh.
+    void SetProgress(ProgressSpan progress) {
+        options_.progress = progress;
+        passes_ = 0;
+    }
 
+private:
+    struct Range {
+        std::size_t g0 = 0, g1 = 0;  // groups [g0, g1)
+        std::int64_t pairs = 0;
+    };
+    // What a move keeps of the pairs it carries past each other.
+    struct Take {
+        enum class Kind { Count, All, Sample } kind = Kind::Count;
+        double rate = 1.0;       // Sample: the chance of each pair
+        std::size_t cap = 0;     // All, Sample: more than this many drops the values
+        std::vector<double>* out = nullptr;
+        bool overflow = false;
+    };
+    struct Moved {
+        std::int64_t between = 0;  // pairs with slopes between the two orders' cuts
+        std::int64_t equal = 0;    // pairs with a slope equal to the new cut
+    };
+    struct Point {
+        float x, y;
+    };
     struct Item {
         double k;  // y - t x rounded once; settles every order but equal keys
-        std::int32_t i;
+        float x, y;
     };
+    struct Step;
 
-    std::vector<double> x_, y_;         // group by group, each by (x, y)
-    std::vector<Item> itemsA_, itemsB_;  // the passes' buffers, kept between them
-    std::vector<double> listed_;
+    std::vector<double> SelectIn(const Range& r, std::span<const std::int64_t> ranks);
+    // The points of the range in their order at `lo` (equal keys by falling x).
+    void OrderAt(const Range& r, const Bound& lo, std::vector<Point>& order);
+    // Carries `order` from its order at `from` to the order at `to` (taking the
+    // pairs between as asked) and leaves it as the order at `to`. `expected`
+    // is the number of pairs between the two the caller expects.
+    Moved Move(const Range& r, std::vector<Point>& order, const Bound& to, Take& take, double expected);
+    // A uniform sample of all pairs of the range, drawn without a pass.
+    void DirectSample(const Range& r, std::int64_t m, std::vector<double>& out);
+    std::int64_t Skip(double rate, double logKeep);
+    void Report();
+
+    std::vector<Point> points_;         // group by group, each by (x, y)
     std::vector<std::int64_t> offset_;  // group starts, one past the last at the end
+    std::vector<std::int64_t> groupPairs_;
+    std::vector<std::int64_t> above_;   // per group, n+1 prefix counts of the pairs (i, j > i) with x_j > x_i
+    std::vector<Item> itemsA_, itemsB_;  // the moves' buffers, kept between them
     std::int64_t pairs_ = 0;
     GroupSlopeOptions options_;
     std::uint64_t rng_;

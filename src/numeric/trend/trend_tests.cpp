@@ -202,6 +202,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
 
     if (seasonal) {
         const ProgressSpan seasonPart = progress.Part(0.0, 0.35);
+        // One selector for the seasons' own slopes and for the seasonal slope.
+        GroupSlopes all(data.x, data.y, data.season, static_cast<int>(K));
         SeasonalKendall sk;
         std::int64_t S = 0;
         double var = 0.0, tauSum = 0.0, nSum = 0.0;
@@ -217,15 +219,10 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             row.varS = c.varS;
             row.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
             if (c.slopePairs > 0) {
-                std::vector<float> fx, fy;
-                for (std::uint32_t i : s.index) {
-                    fx.push_back(data.x[i]);
-                    fy.push_back(data.y[i]);
-                }
-                GroupSlopes gs(fx, fy, {}, 1);
-                const std::int64_t m = gs.pairCount();
+                const int group = static_cast<int>(g);
+                const std::int64_t m = all.pairCount(group);
                 const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
-                const std::vector<double> v = gs.Select(ranks);
+                const std::vector<double> v = all.SelectInGroup(group, ranks);
                 row.slope = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
                 row.intercept = MedianOf(s.y) - *row.slope * MedianOf(s.x);
                 intercepts.push_back(*row.intercept);
@@ -250,9 +247,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         sk.confidence = choices.confidence;
 
         // The seasonal slope and its interval from the union of the seasons' pairs.
-        GroupSlopeOptions opt;
-        opt.progress = progress.Part(0.35, 0.75);
-        GroupSlopes all(data.x, data.y, data.season, static_cast<int>(K), opt);
+        all.SetProgress(progress.Part(0.35, 0.75));
         const std::int64_t m = all.pairCount();
         sk.slopeCount = m;
         if (m > 0) {
