@@ -350,12 +350,17 @@ std::vector<double> GroupSlopes::SelectIn(const Range& range, std::span<const st
         if (k < 1 || k > range.pairs) throw std::out_of_range("slope rank outside the pairs");
     const std::int64_t points = offset_[range.g1] - offset_[range.g0];
     const std::int64_t listLimit = options_.listLimit;
-    // A sample drawn straight from the pairs costs a random look-up each; one
-    // taken while the points are carried through a band costs next to nothing.
+    // A sample of m slopes leaves a band of about 6/sqrt(m) of the slopes
+    // around each rank, to be sampled again or listed. A sample drawn straight
+    // from the pairs costs a look-up each; one taken while the points are
+    // carried through a band, about twice that; a listed slope, about as much.
+    // These sizes balance the two rounds' samples against the list.
     const std::int64_t directSize = options_.sampleSize > 0
                                         ? options_.sampleSize
-                                        : std::clamp<std::int64_t>(points / 2, std::int64_t{1} << 15, std::int64_t{1} << 19);
-    const std::int64_t passSize = options_.sampleSize > 0 ? options_.sampleSize : std::int64_t{1} << 19;
+                                        : std::clamp<std::int64_t>(3 * points, std::int64_t{1} << 15, std::int64_t{1} << 19);
+    const std::int64_t passSize = options_.sampleSize > 0
+                                      ? options_.sampleSize
+                                      : std::clamp<std::int64_t>(3 * points / 2, std::int64_t{1} << 15, std::int64_t{1} << 19);
 
     struct Work {
         Bound lo, hi;

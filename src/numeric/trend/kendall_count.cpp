@@ -41,7 +41,9 @@ TieSums GroupSums(std::size_t n, Equal equal) {
     return s;
 }
 
-// Strict inversions of v by a bottom-up merge sort; v ends sorted.
+// Strict inversions of v by a bottom-up merge sort; v ends sorted. Each
+// step's choice is data, not a branch: the order of random values cannot be
+// predicted.
 std::int64_t MergeInversions(std::vector<double>& v) {
     const std::size_t n = v.size();
     std::vector<double> buf(n);
@@ -52,12 +54,11 @@ std::int64_t MergeInversions(std::vector<double>& v) {
             const std::size_t hi = std::min(lo + 2 * width, n);
             std::size_t i = lo, j = mid, k = lo;
             while (i < mid && j < hi) {
-                if (v[j] < v[i]) {
-                    inversions += static_cast<std::int64_t>(mid - i);
-                    buf[k++] = v[j++];
-                } else {
-                    buf[k++] = v[i++];
-                }
+                const bool right = v[j] < v[i];
+                inversions += right ? static_cast<std::int64_t>(mid - i) : 0;
+                buf[k++] = right ? v[j] : v[i];
+                j += right;
+                i += !right;
             }
             while (i < mid) buf[k++] = v[i++];
             while (j < hi) buf[k++] = v[j++];
@@ -67,6 +68,10 @@ std::int64_t MergeInversions(std::vector<double>& v) {
     return inversions;
 }
 
+struct Pair {
+    double x, y;
+};
+
 }  // namespace
 
 KendallCount CountKendall(std::span<const double> x, std::span<const double> y) {
@@ -74,17 +79,15 @@ KendallCount CountKendall(std::span<const double> x, std::span<const double> y) 
     const std::size_t n = x.size();
     r.n = static_cast<std::int64_t>(n);
     if (n < 2) return r;
-    std::vector<std::uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return x[a] < x[b] || (x[a] == x[b] && y[a] < y[b]);
-    });
-    const TieSums tx = GroupSums(n, [&](std::size_t a, std::size_t b) { return x[order[a]] == x[order[b]]; });
-    const TieSums txy = GroupSums(n, [&](std::size_t a, std::size_t b) {
-        return x[order[a]] == x[order[b]] && y[order[a]] == y[order[b]];
-    });
+    // The pairs themselves sorted, not indices to them: no look-ups.
+    std::vector<Pair> p(n);
+    for (std::size_t i = 0; i < n; ++i) p[i] = {x[i], y[i]};
+    std::sort(p.begin(), p.end(), [](const Pair& a, const Pair& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const TieSums tx = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x; });
+    const TieSums txy = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x && p[a].y == p[b].y; });
     std::vector<double> ys(n);
-    for (std::size_t i = 0; i < n; ++i) ys[i] = y[order[i]];
+    for (std::size_t i = 0; i < n; ++i) ys[i] = p[i].y;
+    p = {};
     // With x ascending and equal x by y, every exchange is a pair with x_i < x_j, y_i > y_j.
     const std::int64_t discordant = MergeInversions(ys);
     const TieSums ty = GroupSums(n, [&](std::size_t a, std::size_t b) { return ys[a] == ys[b]; });
@@ -108,16 +111,20 @@ KendallCount CountKendall(std::span<const double> x, std::span<const double> y) 
 
 void MidRanks(std::span<const double> values, std::span<double> ranks) {
     const std::size_t n = values.size();
-    std::vector<std::uint32_t> order(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return values[a] < values[b]; });
+    // By value, equal values by place: the order of a stable sort.
+    struct Entry {
+        double v;
+        std::uint32_t i;
+    };
+    std::vector<Entry> e(n);
+    for (std::size_t i = 0; i < n; ++i) e[i] = {values[i], static_cast<std::uint32_t>(i)};
+    std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.v < b.v || (a.v == b.v && a.i < b.i); });
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        while (j < n && values[order[j]] == values[order[i]]) ++j;
+        while (j < n && e[j].v == e[i].v) ++j;
         // Places i+1 .. j share their mean.
         const double mid = 0.5 * static_cast<double>(i + 1 + j);
-        for (std::size_t k = i; k < j; ++k) ranks[order[k]] = mid;
+        for (std::size_t k = i; k < j; ++k) ranks[e[k].i] = mid;
         i = j;
     }
 }

@@ -1,6 +1,7 @@
 #include "numeric/trend/trend_tests.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -19,6 +20,12 @@ namespace {
 __extension__ typedef __int128 Int128;
 
 double Sgn(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
+
+// Float bits as an unsigned key that sorts as the values do, -0 as +0.
+std::uint32_t OrderedBits(float v) {
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(v == 0.0f ? 0.0f : v);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
 
 // Points of one season (or of all data), as doubles of the loaded values.
 struct Series {
@@ -80,37 +87,32 @@ std::optional<double> ContinuityZ(double S, double var) {
 
 namespace {
 
-// The lag sums sum_t d_t d_{t+k} of two series at once: one zero-padded
-// complex FFT carries a in its real and b in its imaginary part.
+// The lag sums sum_t d_t d_{t+k} of the centred series a and b at once: one
+// zero-padded complex FFT carries a in its real and b in its imaginary part.
+// Two buffers only: at 10^6 points each is 32 MB.
 void LagSums(std::span<const double> a, std::span<const double> b, std::vector<double>& ra, std::vector<double>& rb) {
     const std::size_t n = a.size();
     std::size_t L = 1;
     while (L < 2 * n) L *= 2;
-    std::vector<std::complex<double>> in(L, 0.0), spectrum, out;
-    for (std::size_t i = 0; i < n; ++i) in[i] = {a[i], b[i]};
+    const double meanA = std::accumulate(a.begin(), a.end(), 0.0) / static_cast<double>(n);
+    const double meanB = std::accumulate(b.begin(), b.end(), 0.0) / static_cast<double>(n);
+    std::vector<std::complex<double>> in(L, 0.0), spectrum;
+    for (std::size_t i = 0; i < n; ++i) in[i] = {a[i] - meanA, b[i] - meanB};
     Eigen::FFT<double> fft;
     fft.fwd(spectrum, in);
     // A = (Z_k + conj Z_{L-k}) / 2 and B = (Z_k - conj Z_{L-k}) / 2i; |A|^2 + i |B|^2 back.
-    std::vector<std::complex<double>> both(L);
     for (std::size_t k = 0; k < L; ++k) {
         const std::complex<double> z = spectrum[k], w = std::conj(spectrum[(L - k) % L]);
-        const double pa = std::norm(0.5 * (z + w)), pb = std::norm(0.5 * (z - w));
-        both[k] = {pa, pb};
+        in[k] = {std::norm(0.5 * (z + w)), std::norm(0.5 * (z - w))};
     }
-    fft.inv(out, both);
+    fft.inv(spectrum, in);
+    in = {};
     ra.resize(n);
     rb.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-        ra[k] = out[k].real();
-        rb[k] = out[k].imag();
+        ra[k] = spectrum[k].real();
+        rb[k] = spectrum[k].imag();
     }
-}
-
-std::vector<double> Centred(std::span<const double> v) {
-    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
-    std::vector<double> d(v.begin(), v.end());
-    for (double& x : d) x -= mean;
-    return d;
 }
 
 std::vector<double> FromLagSums(const std::vector<double>& r) {
@@ -132,7 +134,7 @@ void Autocorrelations(std::span<const double> a, std::span<const double> b, std:
         return;
     }
     std::vector<double> ra, rb;
-    LagSums(Centred(a), Centred(b), ra, rb);
+    LagSums(a, b, ra, rb);
     acfA = FromLagSums(ra);
     acfB = FromLagSums(rb);
 }
@@ -383,15 +385,18 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
 
     if (choices.serialCorrelation) {
         MannKendall mk;
-        std::vector<std::uint32_t> order(n);
-        std::iota(order.begin(), order.end(), 0u);
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return data.x[a] < data.x[b]; });
+        // X order, equal X in file order: one key of x and place a point.
+        std::vector<std::uint64_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) order[i] = (static_cast<std::uint64_t>(OrderedBits(data.x[i])) << 32) | i;
+        std::sort(order.begin(), order.end());
         std::vector<double> x(n), y(n), e(n), r(n);
         for (std::size_t i = 0; i < n; ++i) {
-            x[i] = data.x[order[i]];
-            y[i] = data.y[order[i]];
+            const std::size_t at = static_cast<std::uint32_t>(order[i]);
+            x[i] = data.x[at];
+            y[i] = data.y[at];
             e[i] = y[i] - choices.detrendSlope * x[i];
         }
+        order = {};
         const KendallCount c = CountKendall(x, y);
         mk.n = c.n;
         mk.S = c.S;
