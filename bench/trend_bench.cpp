@@ -1,7 +1,7 @@
 // Trend tests at 10^6 points (12 seasons, 20 years of decimal-year X): the
 // seasonal slope with its two limits, and all the tests together; and at 10^4
-// the slope and limits against a sort of every within-season slope, which
-// must agree bit for bit (the run fails otherwise).
+// the slope, the limits and each season's median pair against a sort of every
+// within-season slope, which must agree bit for bit (the run fails otherwise).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,12 +80,17 @@ BENCHMARK(BM_AllTrendTests)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterat
 void BM_BitIdenticalToASortAt10k(benchmark::State& state) {
     const Monthly m = MakeMonthly(10000);
     std::vector<double> all;
+    std::vector<std::vector<double>> own(12);  // each season's slopes
     for (std::size_t i = 0; i < m.x.size(); ++i)
         for (std::size_t j = i + 1; j < m.x.size(); ++j)
-            if (m.season[i] == m.season[j] && m.x[i] != m.x[j])
-                all.push_back((static_cast<double>(m.y[j]) - static_cast<double>(m.y[i])) /
-                              (static_cast<double>(m.x[j]) - static_cast<double>(m.x[i])));
+            if (m.season[i] == m.season[j] && m.x[i] != m.x[j]) {
+                const double s = (static_cast<double>(m.y[j]) - static_cast<double>(m.y[i])) /
+                                 (static_cast<double>(m.x[j]) - static_cast<double>(m.x[i]));
+                all.push_back(s);
+                own[static_cast<std::size_t>(m.season[i])].push_back(s);
+            }
     std::sort(all.begin(), all.end());
+    for (auto& v : own) std::sort(v.begin(), v.end());
     const double n = 10000.0 / 12;
     const std::vector<std::int64_t> ranks =
         Ranks(static_cast<std::int64_t>(all.size()), 12 * n * (n - 1) * (2 * n + 5) / 18);
@@ -99,6 +104,15 @@ void BM_BitIdenticalToASortAt10k(benchmark::State& state) {
         const std::vector<double> got = sel.Select(ranks);
         for (std::size_t i = 0; i < ranks.size(); ++i)
             if (got[i] != all[static_cast<std::size_t>(ranks[i] - 1)]) ++mismatches;
+        // And each season's median pair, as the season rows take them.
+        for (int g = 0; g < 12; ++g) {
+            const std::vector<double>& v = own[static_cast<std::size_t>(g)];
+            const std::int64_t k = static_cast<std::int64_t>(v.size());
+            const std::int64_t wanted[2] = {(k + 1) / 2, k / 2 + 1};
+            const std::vector<double> mine = sel.SelectInGroup(g, wanted);
+            for (int i = 0; i < 2; ++i)
+                if (mine[static_cast<std::size_t>(i)] != v[static_cast<std::size_t>(wanted[i] - 1)]) ++mismatches;
+        }
     }
     state.counters["pairs"] = static_cast<double>(all.size());
     state.counters["mismatches"] = static_cast<double>(mismatches);

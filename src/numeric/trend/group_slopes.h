@@ -65,11 +65,6 @@ public:
 
     // Moves over the points so far, each an O(n log n) sort or less.
     int passes() const { return passes_; }
-    // Where the moves from now on report, counted afresh.
-    void SetProgress(ProgressSpan progress) {
-        options_.progress = progress;
-        passes_ = 0;
-    }
 
 private:
     struct Range {

@@ -10,6 +10,7 @@
 #include <Eigen/Dense>
 #include <unsupported/Eigen/FFT>
 
+#include "support/run_both.h"
 #include "numeric/distribution_tails.h"
 #include "numeric/trend/group_slopes.h"
 #include "numeric/trend/kendall_count.h"
@@ -199,16 +200,217 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         }
     }
     std::vector<KendallCount> counts(K);
-    for (std::size_t g = 0; g < K; ++g)
-        if (groups[g].x.size() >= 2) counts[g] = CountKendall(groups[g].x, groups[g].y);
+    std::int64_t S = 0;
+    double var = 0.0;
+    for (std::size_t g = 0; g < K; ++g) {
+        if (groups[g].x.size() < 2) continue;
+        counts[g] = CountKendall(groups[g].x, groups[g].y);
+        S += counts[g].S;
+        var += counts[g].varS;
+    }
+    progress(0.05);
 
-    if (seasonal) {
-        const ProgressSpan seasonPart = progress.Part(0.0, 0.35);
+    // The slopes on a helper thread while the other tests run on this one
+    // (which alone tells the progress): the seasons' own slopes, and the
+    // seasonal slope with its interval's neighbours from the union of the
+    // seasons' pairs.
+    std::vector<std::optional<double>> seasonSlope(K);
+    std::int64_t slopeCount = 0;
+    Position lo, hi;
+    std::vector<double> selected;
+    auto selectSlopes = [&] {
         // One selector for the seasons' own slopes and for the seasonal slope.
         GroupSlopes all(data.x, data.y, data.season, static_cast<int>(K));
+        for (std::size_t g = 0; g < K; ++g) {
+            if (groups[g].x.size() < 2 || counts[g].slopePairs == 0) continue;
+            const int group = static_cast<int>(g);
+            const std::int64_t m = all.pairCount(group);
+            const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
+            const std::vector<double> v = all.SelectInGroup(group, ranks);
+            seasonSlope[g] = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+        }
+        const std::int64_t m = all.pairCount();
+        slopeCount = m;
+        if (m == 0) return;
+        const double C = NormalQuantile(1.0 - 0.5 * (1.0 - choices.confidence)) * std::sqrt(var);
+        lo = At((static_cast<double>(m) - C) / 2.0, m);
+        hi = At((static_cast<double>(m) + C) / 2.0 + 1.0, m);
+        std::vector<std::int64_t> ranks = {(m + 1) / 2, m / 2 + 1};
+        for (const Position& p : {lo, hi}) {
+            if (!p.inside) continue;
+            ranks.push_back(p.floor);
+            if (p.frac > 0.0) ranks.push_back(p.floor + 1);
+        }
+        selected = all.Select(ranks);
+    };
+
+    auto otherTests = [&] {
+        if (seasonal) {
+            if (choices.correlatedSeasons) {
+                CorrelatedSeasons cs;
+                std::vector<std::int64_t> years;
+                for (float x : data.x) years.push_back(static_cast<std::int64_t>(std::floor(static_cast<double>(x))));
+                std::sort(years.begin(), years.end());
+                years.erase(std::unique(years.begin(), years.end()), years.end());
+                if (years.size() < 2) {
+                    out.problem = TrendProblem::OneYear;
+                    return;
+                }
+                const std::size_t Y = years.size();
+                cs.years = static_cast<std::int64_t>(Y);
+                if (Y < 10) res.warnings.push_back(TrendWarning::FewYears);
+                // Each season's values by year, a cell of several by its median;
+                // then mid-ranks, a missing year taking the season's mean rank.
+                std::vector<std::size_t> used;  // the seasons that contribute
+                std::vector<std::vector<double>> R;
+                std::vector<double> nYears;
+                for (std::size_t g = 0; g < K; ++g) {
+                    const Series& s = groups[g];
+                    if (s.x.size() < 2) continue;
+                    std::map<std::int64_t, std::vector<double>> cells;
+                    for (std::size_t i = 0; i < s.x.size(); ++i)
+                        cells[static_cast<std::int64_t>(std::floor(s.x[i]))].push_back(s.y[i]);
+                    std::vector<double> values;
+                    std::vector<std::size_t> at;
+                    for (const auto& [year, v] : cells) {
+                        if (v.size() > 1) ++cs.cellsReduced;
+                        values.push_back(MedianOf(v));
+                        at.push_back(static_cast<std::size_t>(std::lower_bound(years.begin(), years.end(), year) - years.begin()));
+                    }
+                    std::vector<double> ranks(values.size());
+                    MidRanks(values, ranks);
+                    const double present = static_cast<double>(values.size());
+                    std::vector<double> r(Y, 0.5 * (present + 1.0));
+                    for (std::size_t i = 0; i < at.size(); ++i) r[at[i]] = ranks[i];
+                    R.push_back(std::move(r));
+                    nYears.push_back(present);
+                    used.push_back(g);
+                }
+                const std::size_t k = used.size();
+                Eigen::MatrixXd cov(k, k);
+                for (std::size_t a = 0; a < k; ++a) {
+                    cov(a, a) = counts[used[a]].varS;
+                    for (std::size_t b = a + 1; b < k; ++b) {
+                        const double K_ab = static_cast<double>(CountKendall(R[a], R[b]).S);
+                        double sum = 0.0;
+                        for (std::size_t i = 0; i < Y; ++i) sum += R[a][i] * R[b][i];
+                        const double c = (K_ab + 4.0 * sum - static_cast<double>(Y) * (nYears[a] + 1.0) * (nYears[b] + 1.0)) / 3.0;
+                        cov(a, b) = c;
+                        cov(b, a) = c;
+                    }
+                }
+                cs.varS = cov.sum();
+                cs.z = ContinuityZ(static_cast<double>(S), cs.varS);
+                cs.p = PValue(cs.z);
+                if (k >= 2) {
+                    Eigen::MatrixXd Cm = Eigen::MatrixXd::Zero(k - 1, k);
+                    for (std::size_t i = 0; i + 1 < k; ++i) {
+                        Cm(i, 0) = 1.0;
+                        Cm(i, i + 1) = -1.0;
+                    }
+                    Eigen::VectorXd tau(k), mdiag(k);
+                    for (std::size_t a = 0; a < k; ++a) {
+                        const double ng = static_cast<double>(counts[used[a]].n);
+                        tau(a) = 2.0 * static_cast<double>(counts[used[a]].S) / (ng * (ng - 1.0));
+                        mdiag(a) = 2.0 / (ng * (ng - 1.0));
+                    }
+                    const Eigen::VectorXd c = Cm * tau;
+                    const Eigen::MatrixXd Mx = mdiag.asDiagonal();
+                    const Eigen::MatrixXd A = Cm * Mx * cov * Mx * Cm.transpose();
+                    Eigen::FullPivLU<Eigen::MatrixXd> lu(A);
+                    if (lu.isInvertible()) {
+                        ChiSquareTest h;
+                        h.chi2 = c.dot(lu.solve(c));
+                        h.df = static_cast<int>(k) - 1;
+                        h.p = ChiSquareUpperTail(h.chi2, h.df);
+                        if (std::isfinite(h.chi2)) cs.heterogeneity = h;
+                        else cs.singular = true;
+                    } else {
+                        cs.singular = true;
+                    }
+                }
+                res.correlated = cs;
+            }
+        }
+        progress(0.3);
+
+        if (choices.serialCorrelation) {
+            MannKendall mk;
+            // X order, equal X in file order: one key of x and place a point.
+            std::vector<std::uint64_t> order(n);
+            for (std::size_t i = 0; i < n; ++i) order[i] = (static_cast<std::uint64_t>(OrderedBits(data.x[i])) << 32) | i;
+            std::sort(order.begin(), order.end());
+            std::vector<double> x(n), y(n), e(n), r(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t at = static_cast<std::uint32_t>(order[i]);
+                x[i] = data.x[at];
+                y[i] = data.y[at];
+                e[i] = y[i] - choices.detrendSlope * x[i];
+            }
+            order = {};
+            const KendallCount c = CountKendall(x, y);
+            mk.n = c.n;
+            mk.S = c.S;
+            mk.varS = c.varS;
+            mk.z = ContinuityZ(static_cast<double>(c.S), c.varS);
+            mk.p = PValue(mk.z);
+            MidRanks(e, r);
+            std::vector<double> rankAcf, acf;
+            Autocorrelations(r, e, rankAcf, acf);
+            auto corrected = [&](double factor, TrendWarning warning) {
+                SerialCorrection s;
+                s.factor = factor;
+                const double v = c.varS * factor;
+                if (v > 0.0 && std::isfinite(v)) {
+                    s.varS = v;
+                    s.z = ContinuityZ(static_cast<double>(c.S), v);
+                    s.p = PValue(s.z);
+                } else {
+                    res.warnings.push_back(warning);
+                }
+                return s;
+            };
+            mk.hamedRao = corrected(HamedRaoFactor(rankAcf, mk.n), TrendWarning::HamedRaoUndefined);
+            mk.yueWang = corrected(YueWangFactor(acf, mk.n), TrendWarning::YueWangUndefined);
+            res.mannKendall = mk;
+        }
+        progress(0.7);
+
+        if (partial) {
+            PartialMannKendall pm;
+            pm.column = choices.covariableColumn;
+            double SY = 0.0, VY = 0.0, SW = 0.0, VW = 0.0, sigma = 0.0;
+            for (std::size_t g = 0; g < K; ++g) {
+                const Series& s = groups[g];
+                if (s.x.size() < 2) continue;
+                SY += static_cast<double>(counts[g].S);
+                VY += counts[g].varS;
+                const KendallCount cw = CountKendall(s.x, s.w);
+                SW += static_cast<double>(cw.S);
+                VW += cw.varS;
+                sigma += CrossCovariance(s.y, s.w);
+            }
+            if (VW > 0.0) {
+                pm.S = SY - sigma / VW * SW;
+                pm.varS = VY - sigma * sigma / VW;
+                pm.z = ContinuityZ(pm.S, pm.varS);
+                pm.p = PValue(pm.z);
+            }
+            if (!pm.z) res.warnings.push_back(TrendWarning::PartialUndefined);
+            res.partial = pm;
+        }
+        progress(0.9);
+    };
+
+    if (seasonal)
+        RunBoth(selectSlopes, otherTests);
+    else
+        otherTests();
+    if (out.problem != TrendProblem::None) return out;
+
+    if (seasonal) {
         SeasonalKendall sk;
-        std::int64_t S = 0;
-        double var = 0.0, tauSum = 0.0, nSum = 0.0;
+        double tauSum = 0.0, nSum = 0.0;
         std::vector<double> intercepts, zs;
         for (std::size_t g = 0; g < K; ++g) {
             const Series& s = groups[g];
@@ -220,12 +422,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             row.S = c.S;
             row.varS = c.varS;
             row.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
-            if (c.slopePairs > 0) {
-                const int group = static_cast<int>(g);
-                const std::int64_t m = all.pairCount(group);
-                const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
-                const std::vector<double> v = all.SelectInGroup(group, ranks);
-                row.slope = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+            if (seasonSlope[g]) {
+                row.slope = seasonSlope[g];
                 row.intercept = MedianOf(s.y) - *row.slope * MedianOf(s.x);
                 intercepts.push_back(*row.intercept);
             }
@@ -234,12 +432,9 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                 row.p = NormalTwoSidedP(*row.z);
                 zs.push_back(*row.z);
             }
-            S += c.S;
-            var += c.varS;
             tauSum += static_cast<double>(c.n) * row.tau;
             nSum += static_cast<double>(c.n);
             res.seasons.push_back(row);
-            seasonPart(static_cast<double>(g + 1) / static_cast<double>(K));
         }
         sk.S = S;
         sk.varS = var;
@@ -247,23 +442,10 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         sk.p = PValue(sk.z);
         sk.tau = nSum > 0.0 ? tauSum / nSum : 0.0;
         sk.confidence = choices.confidence;
-
-        // The seasonal slope and its interval from the union of the seasons' pairs.
-        all.SetProgress(progress.Part(0.35, 0.75));
-        const std::int64_t m = all.pairCount();
-        sk.slopeCount = m;
-        if (m > 0) {
-            const double C = NormalQuantile(1.0 - 0.5 * (1.0 - choices.confidence)) * std::sqrt(var);
-            const Position lo = At((static_cast<double>(m) - C) / 2.0, m);
-            const Position hi = At((static_cast<double>(m) + C) / 2.0 + 1.0, m);
-            std::vector<std::int64_t> ranks = {(m + 1) / 2, m / 2 + 1};
-            for (const Position& p : {lo, hi}) {
-                if (!p.inside) continue;
-                ranks.push_back(p.floor);
-                if (p.frac > 0.0) ranks.push_back(p.floor + 1);
-            }
-            const std::vector<double> v = all.Select(ranks);
-            sk.slope = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+        sk.slopeCount = slopeCount;
+        if (slopeCount > 0) {
+            const std::vector<double>& v = selected;
+            sk.slope = slopeCount % 2 ? v[0] : 0.5 * (v[0] + v[1]);
             std::size_t next = 2;
             auto value = [&](const Position& p) -> std::optional<double> {
                 if (!p.inside) return std::nullopt;
@@ -294,159 +476,6 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             sk.heterogeneity = h;
         }
         res.seasonal = sk;
-
-        if (choices.correlatedSeasons) {
-            CorrelatedSeasons cs;
-            std::vector<std::int64_t> years;
-            for (float x : data.x) years.push_back(static_cast<std::int64_t>(std::floor(static_cast<double>(x))));
-            std::sort(years.begin(), years.end());
-            years.erase(std::unique(years.begin(), years.end()), years.end());
-            if (years.size() < 2) {
-                out.problem = TrendProblem::OneYear;
-                return out;
-            }
-            const std::size_t Y = years.size();
-            cs.years = static_cast<std::int64_t>(Y);
-            if (Y < 10) res.warnings.push_back(TrendWarning::FewYears);
-            // Each season's values by year, a cell of several by its median;
-            // then mid-ranks, a missing year taking the season's mean rank.
-            std::vector<std::size_t> used;  // the seasons that contribute
-            std::vector<std::vector<double>> R;
-            std::vector<double> nYears;
-            for (std::size_t g = 0; g < K; ++g) {
-                const Series& s = groups[g];
-                if (s.x.size() < 2) continue;
-                std::map<std::int64_t, std::vector<double>> cells;
-                for (std::size_t i = 0; i < s.x.size(); ++i)
-                    cells[static_cast<std::int64_t>(std::floor(s.x[i]))].push_back(s.y[i]);
-                std::vector<double> values;
-                std::vector<std::size_t> at;
-                for (const auto& [year, v] : cells) {
-                    if (v.size() > 1) ++cs.cellsReduced;
-                    values.push_back(MedianOf(v));
-                    at.push_back(static_cast<std::size_t>(std::lower_bound(years.begin(), years.end(), year) - years.begin()));
-                }
-                std::vector<double> ranks(values.size());
-                MidRanks(values, ranks);
-                const double present = static_cast<double>(values.size());
-                std::vector<double> r(Y, 0.5 * (present + 1.0));
-                for (std::size_t i = 0; i < at.size(); ++i) r[at[i]] = ranks[i];
-                R.push_back(std::move(r));
-                nYears.push_back(present);
-                used.push_back(g);
-            }
-            const std::size_t k = used.size();
-            Eigen::MatrixXd cov(k, k);
-            for (std::size_t a = 0; a < k; ++a) {
-                cov(a, a) = counts[used[a]].varS;
-                for (std::size_t b = a + 1; b < k; ++b) {
-                    const double K_ab = static_cast<double>(CountKendall(R[a], R[b]).S);
-                    double sum = 0.0;
-                    for (std::size_t i = 0; i < Y; ++i) sum += R[a][i] * R[b][i];
-                    const double c = (K_ab + 4.0 * sum - static_cast<double>(Y) * (nYears[a] + 1.0) * (nYears[b] + 1.0)) / 3.0;
-                    cov(a, b) = c;
-                    cov(b, a) = c;
-                }
-            }
-            cs.varS = cov.sum();
-            cs.z = ContinuityZ(static_cast<double>(S), cs.varS);
-            cs.p = PValue(cs.z);
-            if (k >= 2) {
-                Eigen::MatrixXd Cm = Eigen::MatrixXd::Zero(k - 1, k);
-                for (std::size_t i = 0; i + 1 < k; ++i) {
-                    Cm(i, 0) = 1.0;
-                    Cm(i, i + 1) = -1.0;
-                }
-                Eigen::VectorXd tau(k), mdiag(k);
-                for (std::size_t a = 0; a < k; ++a) {
-                    const double ng = static_cast<double>(counts[used[a]].n);
-                    tau(a) = 2.0 * static_cast<double>(counts[used[a]].S) / (ng * (ng - 1.0));
-                    mdiag(a) = 2.0 / (ng * (ng - 1.0));
-                }
-                const Eigen::VectorXd c = Cm * tau;
-                const Eigen::MatrixXd Mx = mdiag.asDiagonal();
-                const Eigen::MatrixXd A = Cm * Mx * cov * Mx * Cm.transpose();
-                Eigen::FullPivLU<Eigen::MatrixXd> lu(A);
-                if (lu.isInvertible()) {
-                    ChiSquareTest h;
-                    h.chi2 = c.dot(lu.solve(c));
-                    h.df = static_cast<int>(k) - 1;
-                    h.p = ChiSquareUpperTail(h.chi2, h.df);
-                    if (std::isfinite(h.chi2)) cs.heterogeneity = h;
-                    else cs.singular = true;
-                } else {
-                    cs.singular = true;
-                }
-            }
-            res.correlated = cs;
-        }
-    }
-    progress(0.75);
-
-    if (choices.serialCorrelation) {
-        MannKendall mk;
-        // X order, equal X in file order: one key of x and place a point.
-        std::vector<std::uint64_t> order(n);
-        for (std::size_t i = 0; i < n; ++i) order[i] = (static_cast<std::uint64_t>(OrderedBits(data.x[i])) << 32) | i;
-        std::sort(order.begin(), order.end());
-        std::vector<double> x(n), y(n), e(n), r(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t at = static_cast<std::uint32_t>(order[i]);
-            x[i] = data.x[at];
-            y[i] = data.y[at];
-            e[i] = y[i] - choices.detrendSlope * x[i];
-        }
-        order = {};
-        const KendallCount c = CountKendall(x, y);
-        mk.n = c.n;
-        mk.S = c.S;
-        mk.varS = c.varS;
-        mk.z = ContinuityZ(static_cast<double>(c.S), c.varS);
-        mk.p = PValue(mk.z);
-        MidRanks(e, r);
-        std::vector<double> rankAcf, acf;
-        Autocorrelations(r, e, rankAcf, acf);
-        auto corrected = [&](double factor, TrendWarning warning) {
-            SerialCorrection s;
-            s.factor = factor;
-            const double v = c.varS * factor;
-            if (v > 0.0 && std::isfinite(v)) {
-                s.varS = v;
-                s.z = ContinuityZ(static_cast<double>(c.S), v);
-                s.p = PValue(s.z);
-            } else {
-                res.warnings.push_back(warning);
-            }
-            return s;
-        };
-        mk.hamedRao = corrected(HamedRaoFactor(rankAcf, mk.n), TrendWarning::HamedRaoUndefined);
-        mk.yueWang = corrected(YueWangFactor(acf, mk.n), TrendWarning::YueWangUndefined);
-        res.mannKendall = mk;
-    }
-    progress(0.9);
-
-    if (partial) {
-        PartialMannKendall pm;
-        pm.column = choices.covariableColumn;
-        double SY = 0.0, VY = 0.0, SW = 0.0, VW = 0.0, sigma = 0.0;
-        for (std::size_t g = 0; g < K; ++g) {
-            const Series& s = groups[g];
-            if (s.x.size() < 2) continue;
-            SY += static_cast<double>(counts[g].S);
-            VY += counts[g].varS;
-            const KendallCount cw = CountKendall(s.x, s.w);
-            SW += static_cast<double>(cw.S);
-            VW += cw.varS;
-            sigma += CrossCovariance(s.y, s.w);
-        }
-        if (VW > 0.0) {
-            pm.S = SY - sigma / VW * SW;
-            pm.varS = VY - sigma * sigma / VW;
-            pm.z = ContinuityZ(pm.S, pm.varS);
-            pm.p = PValue(pm.z);
-        }
-        if (!pm.z) res.warnings.push_back(TrendWarning::PartialUndefined);
-        res.partial = pm;
     }
     progress(1.0);
     return out;
