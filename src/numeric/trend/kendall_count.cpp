@@ -82,7 +82,18 @@ KendallCount CountKendall(std::span<const double> x, std::span<const double> y) 
     // The pairs themselves sorted, not indices to them: no look-ups.
     std::vector<Pair> p(n);
     for (std::size_t i = 0; i < n; ++i) p[i] = {x[i], y[i]};
-    std::sort(p.begin(), p.end(), [](const Pair& a, const Pair& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto byXY = [](const Pair& a, const Pair& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    if (std::is_sorted(p.begin(), p.end(), [](const Pair& a, const Pair& b) { return a.x < b.x; })) {
+        // Already in x order (a series in time order): only the runs of equal x to sort.
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i + 1;
+            while (j < n && p[j].x == p[i].x) ++j;
+            if (j - i > 1) std::sort(p.begin() + static_cast<std::ptrdiff_t>(i), p.begin() + static_cast<std::ptrdiff_t>(j), byXY);
+            i = j;
+        }
+    } else {
+        std::sort(p.begin(), p.end(), byXY);
+    }
     const TieSums tx = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x; });
     const TieSums txy = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x && p[a].y == p[b].y; });
     std::vector<double> ys(n);
