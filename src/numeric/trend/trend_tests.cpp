@@ -31,7 +31,6 @@ std::uint32_t OrderedBits(float v) {
 // Points of one season (or of all data), as doubles of the loaded values.
 struct Series {
     std::vector<double> x, y, w;
-    std::vector<std::uint32_t> index;  // into the data
 };
 
 // Linear interpolation between the order statistics at 1-based position p.
@@ -116,13 +115,12 @@ void LagSums(std::span<const double> a, std::span<const double> b, std::vector<d
     }
 }
 
-std::vector<double> FromLagSums(const std::vector<double>& r) {
-    std::vector<double> acf(r.size(), 0.0);
-    if (r.empty()) return acf;
-    acf[0] = 1.0;
-    if (r[0] > 0.0)
-        for (std::size_t k = 1; k < r.size(); ++k) acf[k] = r[k] / r[0];
-    return acf;
+// The lag sums divided by the zero-lag sum, in place.
+void FromLagSums(std::vector<double>& r) {
+    if (r.empty()) return;
+    const double r0 = r[0];
+    r[0] = 1.0;
+    for (std::size_t k = 1; k < r.size(); ++k) r[k] = r0 > 0.0 ? r[k] / r0 : 0.0;
 }
 
 }  // namespace
@@ -134,10 +132,9 @@ void Autocorrelations(std::span<const double> a, std::span<const double> b, std:
         acfB.clear();
         return;
     }
-    std::vector<double> ra, rb;
-    LagSums(a, b, ra, rb);
-    acfA = FromLagSums(ra);
-    acfB = FromLagSums(rb);
+    LagSums(a, b, acfA, acfB);
+    FromLagSums(acfA);
+    FromLagSums(acfB);
 }
 
 std::vector<double> Autocorrelation(std::span<const double> v) {
@@ -188,7 +185,6 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         g.x.push_back(data.x[i]);
         g.y.push_back(data.y[i]);
         if (partial) g.w.push_back(data.covariable[i]);
-        g.index.push_back(static_cast<std::uint32_t>(i));
     }
     if (seasonal) {
         for (std::size_t g = 0; g < K; ++g) {
@@ -349,6 +345,9 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             }
             order = {};
             const KendallCount c = CountKendall(x, y);
+            // Each buffer let go once done: at 10^6 points the transform's two are 64 MB.
+            x = {};
+            y = {};
             mk.n = c.n;
             mk.S = c.S;
             mk.varS = c.varS;
@@ -357,6 +356,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             MidRanks(e, r);
             std::vector<double> rankAcf, acf;
             Autocorrelations(r, e, rankAcf, acf);
+            e = {};
+            r = {};
             auto corrected = [&](double factor, TrendWarning warning) {
                 SerialCorrection s;
                 s.factor = factor;
