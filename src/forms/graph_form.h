@@ -12,6 +12,7 @@
 #include <string>
 
 #include "io/results_file.h"
+#include "model/chart_smooth.h"
 #include "model/state.h"
 
 class QPushButton;
@@ -137,6 +138,7 @@ private:
     QPushButton* CmdCloseMe_;
     ChartWidget* MSChart1_;
     int smoothSeries_ = 0;  // the series of the smooth on the chart, 0 none
+    SmoothCache smoothCache_;  // the residual views' smooths, fitted once while their points stay
     std::unique_ptr<VorlantForm3> VorlantForm3_;
     XRangePanel* xRange_;
     PointSizeFrame* Frame3_;

@@ -33,7 +33,7 @@ bool VorlantForm2::AddSmooth() {
     const bool takes = ViewTakesSmooth(graph_.PlotView);
     FrmTbPlot_->smooth()->setEnabled(takes);
     if (!takes || !FrmTbPlot_->smooth()->isChecked()) return false;
-    AppendSmoothSeries(graph_, SmoothView(graph_));
+    AppendSmoothSeries(graph_, smoothCache_.Get(graph_));
     smoothSeries_ = graph_.ChartColumns / 2;
     MSChart1_->setSeriesLine(smoothSeries_, true);
     MSChart1_->setSeriesMarker(smoothSeries_, false);

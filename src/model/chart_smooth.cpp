@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -41,6 +42,32 @@ ViewSmooth SmoothView(const GraphFormState& g, double f) {
         s.y[i] = static_cast<float>(smooth[i]);
     }
     return s;
+}
+
+const ViewSmooth& SmoothCache::Get(const GraphFormState& g, double f) {
+    const auto columns = static_cast<std::size_t>(g.ChartColumns);
+    const std::size_t rows = columns >= 2 ? g.ChartData.size() / columns : 0;
+    std::vector<float> points(2 * rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        points[2 * r] = g.ChartData[r * columns];
+        points[2 * r + 1] = g.ChartData[r * columns + 1];
+    }
+    Entry* entry = nullptr;
+    for (Entry& e : entries_)
+        if (e.view == g.PlotView && e.f == f) entry = &e;
+    if (entry && entry->points.size() == points.size() &&
+        (points.empty() || std::memcmp(entry->points.data(), points.data(), points.size() * sizeof(float)) == 0))
+        return entry->smooth;
+    if (!entry) entry = &entries_.emplace_back();
+    // Let go of the old smooth before the new one is fitted.
+    entry->smooth = ViewSmooth{};
+    entry->points.clear();
+    entry->view = g.PlotView;
+    entry->f = f;
+    entry->smooth = SmoothView(g, f);
+    entry->points = std::move(points);
+    ++fits_;
+    return entry->smooth;
 }
 
 void AppendSmoothSeries(GraphFormState& g, const ViewSmooth& smooth) {

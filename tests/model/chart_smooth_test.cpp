@@ -48,5 +48,35 @@ TEST(ChartSmooth, TakesTheViewsPointsInXOrder) {
     EXPECT_TRUE(std::isnan(g.ChartData[6 * 4 + 3]));
 }
 
+TEST(ChartSmooth, CacheFitsAViewOnceWhileItsPointsStay) {
+    GraphFormState x = ViewOf(kViewResidualsVsX, {0, 2, 1, 0.5f, 3, -1, 5, 3, 7, -2, 9, 1});
+    GraphFormState fitted = ViewOf(kViewResidualsVsYp, {9, 1, 7, -2, 5, 3, 3, -1, 1, 0.5f, 0, 2});
+    SmoothCache cache;
+    auto same = [](const ViewSmooth& a, const ViewSmooth& b) { return a.view == b.view && a.x == b.x && a.y == b.y; };
+    EXPECT_TRUE(same(cache.Get(x), SmoothView(x)));
+    EXPECT_TRUE(same(cache.Get(x), SmoothView(x)));
+    EXPECT_EQ(cache.Fits(), 1);
+    // Another view, then back: each kept.
+    EXPECT_TRUE(same(cache.Get(fitted), SmoothView(fitted)));
+    EXPECT_TRUE(same(cache.Get(x), SmoothView(x)));
+    EXPECT_EQ(cache.Fits(), 2);
+    // Another span is another smooth.
+    EXPECT_TRUE(same(cache.Get(x, 0.5), SmoothView(x, 0.5)));
+    EXPECT_EQ(cache.Fits(), 3);
+    // A point moved (a new fit or transform): fitted again, not the kept one.
+    x.ChartData[3] = 4.0f;
+    EXPECT_TRUE(same(cache.Get(x), SmoothView(x)));
+    EXPECT_EQ(cache.Fits(), 4);
+    // A series added after the first does not change the view's points.
+    GraphFormState wider = x;
+    AppendSmoothSeries(wider, SmoothView(x));
+    EXPECT_TRUE(same(cache.Get(wider), SmoothView(x)));
+    EXPECT_EQ(cache.Fits(), 4);
+    // One point fewer.
+    x.ChartData.resize(x.ChartData.size() - 2);
+    EXPECT_TRUE(same(cache.Get(x), SmoothView(x)));
+    EXPECT_EQ(cache.Fits(), 5);
+}
+
 }  // namespace
 }  // namespace vorlant
