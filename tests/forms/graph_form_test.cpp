@@ -127,8 +127,9 @@ TEST_F(GraphFixture, EachTabFrameHeadsItselfWithItsNamedLabel) {
         ASSERT_EQ(named.size(), 1) << c.frame;
         EXPECT_EQ(named[0]->text().toStdString(), c.text) << c.frame;
         EXPECT_TRUE(named[0]->font().bold()) << c.frame;
-        if (std::string(c.heading) != std::string(c.frame) + "Heading")
+        if (std::string(c.heading) != std::string(c.frame) + "Heading") {
             EXPECT_EQ(frame->findChild<QLabel*>(QString(c.frame) + "Heading"), nullptr) << c.frame;
+        }
     }
 }
 

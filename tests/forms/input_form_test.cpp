@@ -205,7 +205,9 @@ TEST(InputForm, FailsAsTheBatchToolDoes) {
         EXPECT_EQ(withoutDate(ReadFile(d.dir.file("gui.txt"))), withoutDate(ReadFile(d.dir.file("batch.txt"))))
             << c.name;
         EXPECT_EQ(std::filesystem::exists(report), reported) << c.name;
-        if (reported) EXPECT_EQ(ReadFile(d.dir.file("gui-errors.txt")), ReadFile(report)) << c.name;
+        if (reported) {
+            EXPECT_EQ(ReadFile(d.dir.file("gui-errors.txt")), ReadFile(report)) << c.name;
+        }
     }
 }
 
