@@ -20,6 +20,7 @@
 #include "app/batch_model.h"
 #include "app/batch_options.h"
 #include "app/batch_paths.h"
+#include "app/batch_nondetects.h"
 #include "app/batch_trend.h"
 #include "app/study.h"
 #include "io/input_file.h"
@@ -146,8 +147,10 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
     const bool header = o.header.value_or(first.header);
     if (header != first.header) Show(header ? HeaderOptionMessage() : DataOptionMessage());
 
-    const FilterOutcome filtered =
-        FilterInputData(state, ColumnChoices(first, xColumn, yColumn, header, o.xName, o.yName));
+    FilterChoices filter = ColumnChoices(first, xColumn, yColumn, header, o.xName, o.yName);
+    filter.nondetects = o.nondetects;
+    state.NondetectsOn = o.nondetects;
+    const FilterOutcome filtered = FilterInputData(state, filter);
     if (const StepReport step = FilterStep(filtered, state); step.next != StepNext::Go) return console.Stop(step);
     // The number of segments against the number of points, before the fit.
     CheckModelPoints(o.model, state.NumPoints);
@@ -176,14 +179,18 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
         if (trendStatus == 0) json->SetTrend(std::move(numbers));
         return trendStatus;
     };
-    if (!o.json) return figures(trend(RunModelOptions(o.model, state, graph, Show)));
+    // Nondetects: the censored-data line after every other section.
+    auto censored = [&](int status, JsonReport* report) {
+        return status == 0 && o.nondetects ? RunAtsLine(state, Show, report) : status;
+    };
+    if (!o.json) return figures(censored(trend(RunModelOptions(o.model, state, graph, Show)), nullptr));
     json.emplace(JsonRunInput{state.InputFileName, state.OutputFileName, xColumn, yColumn, header});
     json->AddOneLineModel(state, graph);
     const ModelSaved saved{[&](const AnalysisState& s, const GraphFormState& g) { json->AddOneLineModel(s, g); },
                            [&](const AnalysisState& s, const GraphFormState& g, const SegmentCounts& c) {
                                json->SetSegments(s, g, c);
                            }};
-    return figures(trend(RunModelOptions(o.model, state, graph, Show, saved)));
+    return figures(censored(trend(RunModelOptions(o.model, state, graph, Show, saved)), &*json));
 }
 
 int Run(const Options& o) {

@@ -206,6 +206,22 @@ void JsonReport::SetLowess(const std::string& viewName, const ViewSmooth& smooth
     lowess_["y"] = std::move(y);
 }
 
+void JsonReport::SetAts(const AtsLineResult& r) {
+    hasAts_ = true;
+    if (!r.ok) {
+        ats_ = nullptr;
+        return;
+    }
+    ats_ = Json::object();
+    ats_["n"] = r.n;
+    ats_["nondetects"] = r.nondetects;
+    ats_["slope"] = JsonFloat(r.slope);
+    ats_["intercept"] = JsonFloat(r.intercept);
+    ats_["tau"] = r.tau;
+    ats_["p"] = r.pDefined ? Json(r.p) : Json(nullptr);
+    ats_["turnbull_iterations"] = r.turnbullIterations;
+}
+
 std::string JsonReport::Text(const AnalysisState& s) const {
     const auto n = static_cast<std::size_t>(s.NumPoints);
     Json d;
@@ -232,6 +248,7 @@ std::string JsonReport::Text(const AnalysisState& s) const {
     d["multi_segment_model"] = segments_;
     if (!lowess_.is_null()) d["lowess"] = lowess_;
     if (!trend_.is_null()) d["trend"] = trend_;
+    if (hasAts_) d["ats"] = ats_;
     return JsonText(d);
 }
 

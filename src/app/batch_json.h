@@ -10,6 +10,7 @@
 #include "model/chart_smooth.h"
 #include "model/multi_segment_fit.h"
 #include "model/state.h"
+#include "numeric/censored/ats_line.h"
 
 namespace vorlant {
 
@@ -30,6 +31,9 @@ public:
     void AddOneLineModel(const AnalysisState& s, const GraphFormState& g);
     // The multi-segment model, as its report was just saved.
     void SetSegments(const AnalysisState& s, const GraphFormState& g, const SegmentCounts& counts);
+    // The censored-data (ATS) line of a run with nondetects; null when it
+    // could not be fitted.
+    void SetAts(const AtsLineResult& r);
 
     // The smooth of a view, under "lowess".
     void SetLowess(const std::string& viewName, const ViewSmooth& smooth);
@@ -50,6 +54,8 @@ private:
     nlohmann::ordered_json segments_;  // null until set
     nlohmann::ordered_json lowess_;    // null until set
     nlohmann::ordered_json trend_;     // null, and left out, until set
+    bool hasAts_ = false;
+    nlohmann::ordered_json ats_;
 };
 
 // Every float of the document becomes the double that its shortest text

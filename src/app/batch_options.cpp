@@ -15,7 +15,7 @@ constexpr const char* kUsage =
     "                     [--segments K [--even-interval | --breaks V1,...,V(K-1)]]\n"
     "                     [--json PATH] [--lock-timeout SECONDS]\n"
     "                     [--plot FILE [--plot-view NAME] [--plot-size WxH] [--dpi N]]\n"
-    "                     [--smooth [--smooth-f F]]\n"
+    "                     [--smooth [--smooth-f F]] [--nondetects]\n"
     "\n"
     "Tests and filters the tab-delimited INPUT file, fits the Kendall-Theil line of\n"
     "all data and appends every section to RESULTS, as the desktop program does.\n"
@@ -33,6 +33,9 @@ constexpr const char* kUsage =
     "p-value, as one JSON document to PATH (replaced when the run is done).\n"
     "--lock-timeout SECONDS: how long to wait while another run writes RESULTS;\n"
     "without it the run waits as long as it takes.\n"
+    "--nondetects: a Y value written <v is a nondetect below the reporting limit v.\n"
+    "The fit sections take each at its limit and say so; the censored-data (ATS)\n"
+    "line follows them in a section of its own (and in the JSON as \"ats\").\n"
     "%FIGURE%"
     "The sections of a run are appended to RESULTS together when it ends; a wrong\n"
     "argument leaves RESULTS as it was. Each option may be given once.\n"
@@ -94,6 +97,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             o.json = NonEmptyPath(value(), "--json");
         } else if (a == "--lock-timeout") {
             o.lockTimeout = ParseSeconds(value());
+        } else if (a == "--nondetects") {
+            o.nondetects = true;
         } else if (ParseModelOption(args, i, o.model)) {
         } else if (ParseFigureOption(args, i, o.figure)) {
         } else if (ParseTrendOption(args, i, o.trend)) {

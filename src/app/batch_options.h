@@ -29,6 +29,7 @@ struct Options {
     std::optional<double> lockTimeout;  // seconds; none: wait as long as it takes
     FigureOptions figure;
     TrendOptions trend;
+    bool nondetects = false;  // "<v" in Y is a nondetect
 };
 
 // The help text.

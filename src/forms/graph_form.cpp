@@ -24,8 +24,10 @@
 #include "forms/transform_panel.h"
 #include "forms/trend_panel.h"
 #include "forms/x_range_panel.h"
+#include "io/ats_report.h"
 #include "io/input_file.h"
 #include "io/one_line_report.h"
+#include "model/censored_line.h"
 #include "model/chart_views.h"
 #include "model/residual_stats.h"
 #include "numeric/kendall_tau.h"
@@ -177,12 +179,24 @@ void VorlantForm2::Form_Load() {
     if (startup.smearingError) dialogs_.MessageBox(*startup.smearingError);
     if (startup.writeFailed) dialogs_.MessageBox(ResultsWriteFailedMessage(state_.OutputFileName));
 
+    if (state_.NondetectsOn) FitAtsLine();
+
     // The start-up chart: the data view with the standing settings.
     FillChartData(state_, graph_, kViewData);
     MSChart1_->setSeriesLine(1, false);
     MSChart1_->setSeriesMarker(1, true, ChartWidget::kDefaultMarkerSize);
     MSChart1_->setSeriesLine(2, true);
     MSChart1_->setSeriesMarker(2, false);
+    // Nondetects: open markers at their limits with a line down; the ATS
+    // line in a colour of its own.
+    MSChart1_->setSeriesLine(3, false);
+    MSChart1_->setSeriesMarker(3, true, ChartWidget::kDefaultMarkerSize);
+    MSChart1_->setSeriesMarkerOpen(3, true);
+    MSChart1_->setSeriesDropLines(3, true);
+    MSChart1_->setSeriesColor(3, QColor(200, 90, 20));
+    MSChart1_->setSeriesLine(4, true);
+    MSChart1_->setSeriesMarker(4, false);
+    MSChart1_->setSeriesColor(4, QColor(30, 140, 60));
     MSChart1_->setPlotRect(QRectF(200, 200, 6600, 6600));
     DrawView();
     const auto n = static_cast<std::size_t>(state_.NumPoints);
@@ -218,6 +232,24 @@ void VorlantForm2::RefreshOneLinePanel(const std::array<std::string, 13>& texts)
     oneLine_->setTexts(texts);
     const KendallTauTexts tau = KendallTauPanelTexts(state_, state_.DecimalSeparator);
     oneLine_->setKendallTau(tau.tau, tau.p);
+    const bool ats = state_.NondetectsOn && state_.AtsFitted;
+    oneLine_->setAts(state_.NondetectsOn, ats ? FormatFixed6(state_.AtsSlope, state_.DecimalSeparator) : "n/a",
+                     ats ? FormatFixed6(state_.AtsIntercept, state_.DecimalSeparator) : "n/a");
+}
+
+void VorlantForm2::FitAtsLine() {
+    // The censored-data line of the data as read: its section follows the
+    // error information; too few detects is said and the rest goes on.
+    const AtsLineResult r = FitStateAtsLine(state_);
+    state_.AtsFitted = r.ok;
+    state_.AtsSlope = r.slope;
+    state_.AtsIntercept = r.intercept;
+    if (!r.ok) {
+        dialogs_.MessageBox(AtsTooFewDetectsMessage());
+        return;
+    }
+    if (!AppendSection(state_.OutputFileName, AtsSection(state_, r)))
+        dialogs_.MessageBox(ResultsWriteFailedMessage(state_.OutputFileName));
 }
 
 void VorlantForm2::DrawView() {
@@ -231,6 +263,8 @@ void VorlantForm2::DrawView() {
     MSChart1_->setSeriesLegend(1, Q(t.dataLegend));
     if (!t.lineLegend.empty()) MSChart1_->setSeriesLegend(2, Q(t.lineLegend));
     if (smoothSeries_) MSChart1_->setSeriesLegend(smoothSeries_, "LOWESS");
+    if (!t.nondetectLegend.empty()) MSChart1_->setSeriesLegend(3, Q(t.nondetectLegend));
+    if (!t.atsLegend.empty()) MSChart1_->setSeriesLegend(4, Q(t.atsLegend));
     MSChart1_->setXAxisAutomatic();
     MSChart1_->redraw();
 }

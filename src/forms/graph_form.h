@@ -110,6 +110,8 @@ private:
     void DrawView();
     // The smooth into ChartData when chosen and the view takes one; true if added.
     bool AddSmooth();
+    // Nondetects on: fits the ATS line, appends its section, keeps it in the state.
+    void FitAtsLine();
     void ConnectSegmentPanel();
     void SpecifyTabReset();
     void PickBreakPoint(int row);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -200,6 +201,14 @@ void VorlantForm1::BuildControls() {
     connect(optHeader_, &QRadioButton::clicked, this, [this] { optHeader_Click(); });
     connect(OptData_, &QRadioButton::clicked, this, [this] { OptData_Click(); });
     columns->addWidget(HDFrame_, 1, 4, Qt::AlignTop);
+    // Laboratory values reported as "<0.5": kept as nondetects for the
+    // censored-data line instead of being refused.
+    chkNondetects_ = new QCheckBox("Y holds nondetects (<value)", this);
+    chkNondetects_->setObjectName("chkNondetects");
+    chkNondetects_->setToolTip(
+        "Accept Y values written <v (below the reporting limit v) and fit the Akritas-Theil-Sen line "
+        "as well");
+    columns->addWidget(chkNondetects_, 2, 0, 1, 4, Qt::AlignLeft);
     root->addLayout(columns);
     root->addStretch(1);
 
@@ -239,7 +248,8 @@ void VorlantForm1::BuildControls() {
 
     // Only the first step is offered at start.
     for (QWidget* w : std::initializer_list<QWidget*>{Label5_, Text1_, Label8_, Text2_, Label7_, Label9_, Frame1x_,
-                                                      Frame1y_, HDFrame_, CmdFilter_, CmdReadData_, Text4_, cmdGraph_})
+                                                      Frame1y_, HDFrame_, chkNondetects_, CmdFilter_, CmdReadData_,
+                                                      Text4_, cmdGraph_})
         w->setVisible(false);
     for (int i = 0; i < 3; ++i) {
         Label6_[i]->setVisible(false);
@@ -322,7 +332,7 @@ void VorlantForm1::CmdInputFile_Click() {
     }
     NumColumns_ = first.check.columnCount;
 
-    for (QWidget* w : std::initializer_list<QWidget*>{Label7_, Label9_, Frame1x_, Frame1y_, HDFrame_})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label7_, Label9_, Frame1x_, Frame1y_, HDFrame_, chkNondetects_})
         w->setVisible(true);
     for (int i = 0; i < 2; ++i) {
         Label6_[i]->setVisible(true);
@@ -464,6 +474,8 @@ void VorlantForm1::CmdFilter_Click() {
     choices.firstLineIsHeader = optHeader_->isChecked();
     choices.xHeading = Text3_[XColumn_ - 1]->text().toStdString();
     choices.yHeading = Text3_[YColumn_ - 1]->text().toStdString();
+    choices.nondetects = chkNondetects_->isChecked();
+    state_.NondetectsOn = choices.nondetects;
     // Seconds on a large file; every message comes after the work.
     WaitCursor wait;
     const FilterOutcome out = FilterInputData(state_, choices);
@@ -483,6 +495,8 @@ void VorlantForm1::CmdFilter_Click() {
         return;
     }
     for (auto* w : {optHeader_, OptData_}) w->setEnabled(false);
+    // The loader reads the file as the filter judged it.
+    chkNondetects_->setEnabled(false);
     for (int i = 0; i < 3; ++i) {
         optXCol_[i]->setEnabled(false);
         optYCol_[i]->setEnabled(false);

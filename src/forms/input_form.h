@@ -10,6 +10,7 @@
 
 class QButtonGroup;
 class QFrame;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -84,6 +85,7 @@ private:
     QGroupBox* HDFrame_;
     QRadioButton* optHeader_;
     QRadioButton* OptData_;
+    QCheckBox* chkNondetects_;
     QButtonGroup* firstLineGroup_;
     QPushButton* CmdFilter_;
     QPushButton* CmdReadData_;

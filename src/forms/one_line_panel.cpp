@@ -18,7 +18,7 @@ OneLinePanel::OneLinePanel(QWidget* parent) : QGroupBox("One-Line Model", parent
         const char* label;
         const char* tip;
     };
-    const Box boxes[15] = {
+    const Box boxes[17] = {
         {"Number of Points:", "Number of data points"},
         {"Number of dY/dX pairs:", ""},
         {"Median of X's:", ""},
@@ -38,13 +38,15 @@ OneLinePanel::OneLinePanel(QWidget* parent) : QGroupBox("One-Line Model", parent
         {"p-value:",
          "Two-sided p-value of Kendall's test that Y has no monotonic trend in X (tau = 0); "
          "the Mann-Kendall trend test when X is time"},
+        {"ATS slope:", "Slope of the Akritas-Theil-Sen line, which takes nondetects as values below their limits"},
+        {"ATS intercept:", "Intercept of the Akritas-Theil-Sen line: the median of the censored residuals (Turnbull)"},
     };
     // Two figures a row, the equation across the whole width: the window has
     // to fit a 768-pixel screen.
     grid->setHorizontalSpacing(4);
     grid->setColumnMinimumWidth(2, 6);
     int row = 0, column = 0;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 17; ++i) {
         auto* label = MakeLabel(this, ("LabelText" + std::to_string(i + 1)).c_str(), boxes[i].label);
         QFont small = label->font();
         small.setPointSizeF(small.pointSizeF() - 0.5);
@@ -53,6 +55,11 @@ OneLinePanel::OneLinePanel(QWidget* parent) : QGroupBox("One-Line Model", parent
         // Read-only figures: copied by mouse, never the place the focus lands.
         Text_[i]->setFocusPolicy(Qt::ClickFocus);
         if (i == 9 || i == 10 || i >= 13) label->setToolTip(boxes[i].tip);
+        if (i >= 15) {
+            atsLabels_[static_cast<std::size_t>(i - 15)] = label;
+            label->setVisible(false);
+            Text_[i]->setVisible(false);
+        }
         if (i == 6) {
             QFont f = Text_[i]->font();
             f.setPointSize(8);
@@ -91,6 +98,15 @@ void OneLinePanel::showFigure(std::size_t i, const std::string& text) {
 
 void OneLinePanel::setTexts(const std::array<std::string, 13>& texts) {
     for (std::size_t i = 0; i < texts.size(); ++i) showFigure(i, texts[i]);
+}
+
+void OneLinePanel::setAts(bool shown, const std::string& slope, const std::string& intercept) {
+    for (std::size_t k = 0; k < 2; ++k) {
+        atsLabels_[k]->setVisible(shown);
+        Text_[15 + k]->setVisible(shown);
+    }
+    showFigure(15, shown ? slope : std::string());
+    showFigure(16, shown ? intercept : std::string());
 }
 
 void OneLinePanel::setKendallTau(const std::string& tau, const std::string& p) {

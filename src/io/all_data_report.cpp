@@ -1,5 +1,6 @@
 #include "io/all_data_report.h"
 
+#include "model/censored_line.h"
 #include "text/number_text.h"
 
 namespace vorlant {
@@ -7,7 +8,7 @@ namespace vorlant {
 Section AllDataSection(const AnalysisState& s) {
     const auto n = static_cast<std::size_t>(s.NumPoints);
     const char sep = s.DecimalSeparator;
-    return {
+    Section lines{
         "******************** ",
         "Linear model all data: ",
         " Number of points: " + PlainInteger(s.NumPoints) + " Number of pairs: " + PlainInteger(s.NumPairs),
@@ -25,6 +26,8 @@ Section AllDataSection(const AnalysisState& s) {
         " Kendall-Theil Line for all linear data: Y = " + GeneralText(s.Intercept, sep) + " + " +
             GeneralText(s.MedianSlope, sep) + " * X",
     };
+    AddNondetectNote(s, lines);
+    return lines;
 }
 
 }  // namespace vorlant

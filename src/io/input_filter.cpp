@@ -9,6 +9,7 @@
 #include "io/text_file.h"
 #include "support/huge_pages.h"
 #include "text/line_validator.h"
+#include "text/text_number.h"
 
 namespace vorlant {
 namespace {
@@ -17,6 +18,17 @@ std::string_view TrimBlanks(std::string_view s) {
     const auto first = s.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view NthField(std::string_view line, int index) {
+    std::size_t start = 0;
+    for (int f = 0; f < index; ++f) {
+        const auto tab = line.find('\t', start);
+        if (tab == std::string_view::npos) return {};
+        start = tab + 1;
+    }
+    const auto tab = line.find('\t', start);
+    return line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
 }
 
 class Filter {
@@ -42,7 +54,8 @@ public:
         // The numbers are kept for the loader only where it can find the
         // same text again.
         ForgetParsedPoints();
-        keep_ = reader.TextIsKept();
+        // The loader reads nondetects itself.
+        keep_ = reader.TextIsKept() && !choices_.nondetects;
         if (keep_) {
             const auto lines = static_cast<std::size_t>(std::count(reader.Text().begin(), reader.Text().end(), '\n')) + 1;
             try {
@@ -133,7 +146,11 @@ private:
             ok = ok && Problem(
                           " Error reading file, this line is missing a column value. Please check your "
                           "input file.");
-        const std::int16_t status[3] = {c.field1, c.field2, c.field3};
+        std::int16_t status[3] = {c.field1, c.field2, c.field3};
+        if (choices_.nondetects && status[choices_.YColumn - 1] == kFieldNonNumeric) {
+            float limit = 0.0f;
+            if (ParseNondetect(NthField(line, choices_.YColumn - 1), limit)) status[choices_.YColumn - 1] = kFieldNumeric;
+        }
         const char* names[3] = {"First", "Second", "Third"};
         for (int col = 1; col <= 3; ++col) {
             const bool used = choices_.XColumn == col || choices_.YColumn == col;

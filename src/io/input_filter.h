@@ -18,6 +18,7 @@ struct FilterChoices {
     bool firstLineIsHeader = true;
     std::string xHeading;
     std::string yHeading;
+    bool nondetects = false;  // "<v" in the Y column is a nondetect, not an error
 };
 
 enum class FilterResult { Success, BlankFirstLine, Problems, UnexpectedError, WriteFailed };

@@ -48,6 +48,7 @@ bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
         s.XYData.resize(n);
         s.YData.assign(n, 0.0f);
     }
+    if (s.NondetectsOn) s.Nondetect.assign(n, 0);
     const int metaColumn = c.NumColumns < 3 ? 0 : 6 - c.XColumn - c.YColumn;
     // With the numbers at hand, the lines are walked only for the third column.
     if (parsed && !metaColumn) return true;
@@ -70,8 +71,12 @@ bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
         if (!parsed) {
             float x = 0.0f;
             float y = 0.0f;
-            if (!ParseNumber(fields[c.XColumn - 1], x) || !ParseNumber(fields[c.YColumn - 1], y))
-                return false;
+            if (!ParseNumber(fields[c.XColumn - 1], x)) return false;
+            if (!ParseNumber(fields[c.YColumn - 1], y)) {
+                // A nondetect stands at its reporting limit.
+                if (!s.NondetectsOn || !ParseNondetect(fields[c.YColumn - 1], y)) return false;
+                s.Nondetect[i] = 1;
+            }
             s.XYData.X[i] = x;
             s.XYData.Y[i] = y;
             s.YData[i] = y;

@@ -1,6 +1,7 @@
 #include "io/one_line_report.h"
 
 #include "io/residual_report.h"
+#include "model/censored_line.h"
 #include "numeric/order_stats.h"
 #include "text/number_text.h"
 
@@ -24,6 +25,7 @@ Section OneLineModelSection(const AnalysisState& s, const GraphFormState& g) {
         " Kendall-Theil Line for all data: " + g.YLabel + " = " + T(s.WorkIntercept) + " + " + T(s.WorkSlope) +
             " * " + g.XLabel,
     };
+    AddNondetectNote(s, lines);
     for (auto& line : ResidualStatisticsLines(s, s.WorkMedianError)) lines.push_back(std::move(line));
     for (auto line : {
              std::string(" Note: This is a Duan (1983) smearing estimator."),

@@ -1,5 +1,6 @@
 #include "io/residual_report.h"
 
+#include "model/censored_line.h"
 #include "text/number_text.h"
 
 namespace vorlant {
@@ -19,6 +20,7 @@ Section ResidualStatisticsLines(const AnalysisState& s, float medianError) {
 Section ErrorInformationSection(const AnalysisState& s) {
     Section lines = ResidualStatisticsLines(s, s.MedianError);
     lines.push_back("Note: This is a Duan (1983) smearing estimator.");
+    AddNondetectNote(s, lines);
     lines.push_back("******************** ");
     return lines;
 }

@@ -1,7 +1,9 @@
 #include "model/all_data_fit.h"
 
 #include <cmath>
+#include <vector>
 
+#include "model/censored_line.h"
 #include "model/residual_stats.h"
 #include "numeric/kendall_theil.h"
 #include "numeric/order_stats.h"
@@ -18,9 +20,20 @@ AllDataFitResult FitAllData(AnalysisState& s, const StatusCallback& status) {
     };
     const std::int64_t n = s.NumPoints;
     const auto un = static_cast<std::size_t>(n);
+    // Nondetect flags follow their points through the sort.
+    std::vector<float> fileX;
+    std::vector<float> fileY;
+    if (s.NondetectsOn) {
+        fileX = s.XYData.X;
+        fileY = s.XYData.Y;
+    }
     show("Sorting Data");
     // The rows by X and the Y column on its own do not touch each other.
     RunBoth([&] { QuickSortByX(s.XYData, s.MetaData, 1, n); }, [&] { SortValues(s.YData); });
+    if (s.NondetectsOn) {
+        const std::vector<std::uint8_t> fileFlags = std::move(s.Nondetect);
+        MatchNondetectRows(s, fileX, fileY, fileFlags);
+    }
     s.TieCount[0] = 0;
     for (std::size_t j = 1; j < un; ++j)
         if (s.XYData.X[j] == s.XYData.X[j - 1]) ++s.TieCount[0];

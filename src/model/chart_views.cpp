@@ -1,5 +1,7 @@
 #include "model/chart_views.h"
 
+#include <limits>
+
 #include "numeric/order_stats.h"
 #include "numeric/value_sort.h"
 
@@ -10,6 +12,29 @@ float CunnanePercent(std::int64_t i, std::int64_t n) {
     const double span = static_cast<double>(n + 1) - 0.8;
     return static_cast<float>(rank / span * 100.0);
 }
+
+bool DataViewHasNondetects(const AnalysisState& s, std::int16_t view) {
+    return view == kViewData && s.NondetectsOn && s.Nondetect.size() == static_cast<std::size_t>(s.NumPoints);
+}
+
+bool DataViewHasAtsLine(const AnalysisState& s, const GraphFormState& g, std::int16_t view) {
+    // The line belongs to the data as read, not to transformed units.
+    return DataViewHasNondetects(s, view) && s.AtsFitted && g.XTransApplied == kLadderNone &&
+           g.YTransApplied == kLadderNone;
+}
+
+namespace {
+// Columns 7 and 8 of the data view: the ATS line at every point's X.
+void FillAtsLine(const AnalysisState& s, GraphFormState& g) {
+    const auto n = static_cast<std::size_t>(s.NumPoints);
+    for (std::size_t i = 0; i < n; ++i) {
+        float* r = g.ChartData.data() + i * 8;
+        r[6] = s.WorkXY.X[i];
+        r[7] = static_cast<float>(static_cast<double>(s.AtsIntercept) +
+                                  static_cast<double>(s.AtsSlope) * static_cast<double>(s.WorkXY.X[i]));
+    }
+}
+}  // namespace
 
 ChartViewTexts ViewTexts(const AnalysisState& s, const GraphFormState& g, std::int16_t view) {
     const std::string xAxis = g.XLabel + ": " + s.XName;
@@ -65,12 +90,19 @@ ChartViewTexts ViewTexts(const AnalysisState& s, const GraphFormState& g, std::i
             break;
         default: break;
     }
+    if (DataViewHasNondetects(s, view)) {
+        t.nondetectLegend = "Nondetects (<limit)";
+        if (DataViewHasAtsLine(s, g, view)) t.atsLegend = "ATS Line";
+    }
     return t;
 }
 
 void FillChartData(const AnalysisState& s, GraphFormState& g, std::int16_t view) {
     const auto n = static_cast<std::size_t>(s.NumPoints);
-    const std::size_t columns = view == kViewData ? 4 : 2;
+    const bool nondetects = DataViewHasNondetects(s, view);
+    const bool ats = DataViewHasAtsLine(s, g, view);
+    const std::size_t columns = view == kViewData ? (nondetects ? (ats ? 8 : 6) : 4) : 2;
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
     g.ChartColumns = static_cast<std::int32_t>(columns);
     g.ChartData.assign(n * columns, 0.0f);
     auto row = [&](std::size_t i) { return g.ChartData.begin() + static_cast<std::ptrdiff_t>(i * columns); };
@@ -91,6 +123,13 @@ void FillChartData(const AnalysisState& s, GraphFormState& g, std::int16_t view)
                 r[1] = s.WorkXY.Y[i];
                 r[2] = s.WorkXY.X[i];
                 r[3] = s.Predicted[i];
+                if (nondetects) {
+                    // A nondetect leaves the data series for its own.
+                    const bool nd = s.Nondetect[i] != 0;
+                    r[4] = nd ? r[0] : kNone;
+                    r[5] = nd ? r[1] : kNone;
+                    if (nd) r[0] = r[1] = kNone;
+                }
                 break;
             case kViewResidualsVsX:
                 r[0] = s.WorkXY.X[i];
@@ -116,7 +155,9 @@ void FillChartData(const AnalysisState& s, GraphFormState& g, std::int16_t view)
             default: break;
         }
     }
+    if (ats) FillAtsLine(s, g);
 }
+
 
 bool SelectPlotView(const AnalysisState& s, GraphFormState& g, std::int16_t view) {
     if (g.PlotView == view) return false;

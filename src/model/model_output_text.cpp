@@ -1,5 +1,6 @@
-
 #include "model/model_output_text.h"
+
+#include "model/censored_line.h"
 #include "numeric/order_stats.h"
 #include "text/number_text.h"
 
@@ -66,6 +67,7 @@ std::string BuildModelOutputText(const AnalysisState& s, const GraphFormState& g
     line("  Median Deviation (error): " + T(s.WorkMedianError));
     line("  Root Mean Square Error (RMSE): " + T(s.RMSE));
     line("  NonParametric PRediction Error Sum of Squares (NPPRESS): " + T(s.NPPRESS));
+    if (s.NondetectsOn) line(" " + NondetectNoteLine(s));
     line("  **********************");
     line("");
     line("  Tab Delimited information for Export: ");

@@ -78,6 +78,9 @@ PointInfo InspectPoint(const AnalysisState& s, const GraphFormState& g, std::int
             xLine();
             if (yNone) b.value("Y", "Y", At(s.XYData.Y, i));
             else b.pair("Y", g.YLabel, At(s.XYData.Y, i), At(s.WorkXY.Y, i));
+            if (s.NondetectsOn && i < s.Nondetect.size() && s.Nondetect[i])
+                b.title("Nondetect: Y lies below its reporting limit " + b.g(At(s.XYData.Y, i)) +
+                        "; the limit is shown.");
             const float predicted = At(s.Predicted, i);
             if (xNone && yNone) b.value("K-T Line Value", "K-T Line Value", predicted);
             else b.value("Transformed K-T Line Value", "Transformed K-T Line Value", predicted);

@@ -31,6 +31,15 @@ struct AnalysisState {
 
     // Data as read, never transformed; rows sorted by X after loading.
     PointTable XYData;
+    // Y may hold nondetects "<v" (an option of the run): such a point's Y is
+    // its reporting limit and its flag here is 1, row by row with XYData.
+    bool NondetectsOn = false;
+    std::vector<std::uint8_t> Nondetect;
+    std::int64_t NumNondetects = 0;
+    // The censored-data (ATS) line of the data as read, once fitted.
+    bool AtsFitted = false;
+    float AtsSlope = 0.0f;
+    float AtsIntercept = 0.0f;
     std::vector<std::string> MetaData;  // row by row; empty without a third column
     std::vector<float> YData;  // sorted on its own
     std::array<float, 2> XMiddle{};

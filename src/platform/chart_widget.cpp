@@ -61,7 +61,7 @@ QString StackedLetters(const QString& s) {
 }
 
 // One marker, drawn once per series and copied for every point.
-QImage MarkerImage(const QColor& color, double radius, double dpr) {
+QImage MarkerImage(const QColor& color, double radius, double dpr, bool open) {
     const int side = 2 * static_cast<int>(std::ceil(radius)) + 3;  // odd: centred on a pixel
     QImage image(static_cast<int>(std::ceil(side * dpr)), static_cast<int>(std::ceil(side * dpr)),
                  QImage::Format_ARGB32_Premultiplied);
@@ -71,6 +71,12 @@ QImage MarkerImage(const QColor& color, double radius, double dpr) {
     p.setRenderHint(QPainter::Antialiasing);
     QColor fill = color;
     fill.setAlpha(200);
+    if (open) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(color.darker(120), 1.5));
+        p.drawEllipse(QPointF(side / 2.0, side / 2.0), std::max(radius - 0.75, 1.0), std::max(radius - 0.75, 1.0));
+        return image;
+    }
     p.setBrush(fill);
     p.setPen(radius >= 2.5 ? QPen(color.darker(135), 1.0) : Qt::NoPen);
     p.drawEllipse(QPointF(side / 2.0, side / 2.0), radius, radius);
@@ -194,6 +200,16 @@ void ChartWidget::setSeriesMarker(int number, bool visible, float size) {
     Series& s = series(number);
     s.marker = visible;
     s.markerSize = size;
+    changed();
+}
+
+void ChartWidget::setSeriesMarkerOpen(int number, bool open) {
+    series(number).open = open;
+    changed();
+}
+
+void ChartWidget::setSeriesDropLines(int number, bool drop) {
+    series(number).dropLines = drop;
     changed();
 }
 
@@ -491,10 +507,21 @@ void ChartWidget::paintChart(QPainter& p, const QRect& target, double k) const {
             flush();
             p.restore();
         }
+        if (style && style->dropLines) {
+            p.save();
+            p.setClipRect(l.data, Qt::IntersectClip);
+            p.setPen(QPen(color, 0.8 * k));
+            const double floorY = yPixel(std::max(l.ys.min, 0.0));
+            double px = 0, py = 0;
+            for (int r = 1; r <= rows_; ++r)
+                if (mapPoint(l, s, r, px, py) && floorY > py) p.drawLine(QPointF(px, py), QPointF(px, floorY));
+            p.restore();
+        }
         if (!marker) continue;
         const double radius = markerRadius(size) * k;
+        const bool open = style && style->open;
         if (raster) {
-            const QImage image = MarkerImage(color, radius, dpr);
+            const QImage image = MarkerImage(color, radius, dpr, open);
             const int half = static_cast<int>(image.width() / dpr) / 2;
             // A point on a pixel already covered by the same series would
             // paint the same image again; skip it.
@@ -514,8 +541,11 @@ void ChartWidget::paintChart(QPainter& p, const QRect& target, double k) const {
         } else {
             QColor fill = color;
             fill.setAlpha(200);
-            p.setBrush(fill);
-            p.setPen(QPen(color.darker(135), 0.6 * k));
+            if (open)
+                p.setBrush(Qt::NoBrush);
+            else
+                p.setBrush(fill);
+            p.setPen(QPen(color.darker(135), (open ? 1.2 : 0.6) * k));
             // One shape per occupied pixel of the device, the first point
             // that falls on it, as on the screen: a vector file of a million
             // points keeps what can be seen at its resolution.
@@ -589,8 +619,11 @@ void ChartWidget::paintChart(QPainter& p, const QRect& target, double k) const {
                                           symbol / 2);
                 QColor fill = color;
                 fill.setAlpha(200);
-                p.setBrush(fill);
-                p.setPen(QPen(color.darker(135), k));
+                if (style && style->open)
+                    p.setBrush(Qt::NoBrush);
+                else
+                    p.setBrush(fill);
+                p.setPen(QPen(color.darker(135), (style && style->open ? 1.5 : 1.0) * k));
                 p.drawEllipse(QPointF(x0 + symbol / 2, cy), r, r);
             }
             p.setPen(kText);

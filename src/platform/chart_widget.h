@@ -54,6 +54,11 @@ public:
     void setSeriesLine(int series, bool joined);
     void setSeriesMarker(int series, bool visible, float size = kDefaultMarkerSize);
     void setSeriesColor(int series, const QColor& color);
+    // Open (unfilled) markers, and a thin line from each point down to 0, or
+    // to the bottom of the axis where it lies above 0: values known only to
+    // lie below the point.
+    void setSeriesMarkerOpen(int series, bool open);
+    void setSeriesDropLines(int series, bool drop);
 
     // Manual layout: the plot area (axes, tick labels and titles included) is
     // the given rectangle in layout units, kept square; the legend and the
@@ -110,6 +115,8 @@ private:
         bool marker = true;
         float markerSize = kDefaultMarkerSize;
         QColor color;
+        bool open = false;
+        bool dropLines = false;
     };
     struct Layout;
     struct HitIndex;

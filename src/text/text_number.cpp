@@ -25,3 +25,16 @@ bool ParseNumber(std::string_view text, float& value) {
 }
 
 }  // namespace vorlant
+
+namespace vorlant {
+
+bool ParseNondetect(std::string_view text, float& limit) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos || text[first] != '<') return false;
+    float v = 0.0f;
+    if (!ParseNumber(text.substr(first + 1), v) || v < 0.0f) return false;
+    limit = v;
+    return true;
+}
+
+}  // namespace vorlant

@@ -13,3 +13,12 @@ namespace vorlant {
 bool ParseNumber(std::string_view text, float& value);
 
 }  // namespace vorlant
+
+namespace vorlant {
+
+// A nondetect "<v": blanks, "<", optional blanks, then a number as
+// ParseNumber takes it, which is the reporting limit and must not be
+// negative. Fails on "<" alone, "<-1" and on anything else.
+bool ParseNondetect(std::string_view text, float& limit);
+
+}  // namespace vorlant

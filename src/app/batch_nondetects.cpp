@@ -1,0 +1,24 @@
+#include "app/batch_nondetects.h"
+
+#include "io/ats_report.h"
+#include "io/results_file.h"
+#include "model/censored_line.h"
+#include "workflow/graph_startup.h"
+
+namespace vorlant {
+
+int RunAtsLine(const AnalysisState& s, const ShowMessage& show, JsonReport* json) {
+    const AtsLineResult r = FitStateAtsLine(s);
+    if (json) json->SetAts(r);
+    if (!r.ok) {
+        show(AtsTooFewDetectsMessage());
+        return 1;
+    }
+    if (!AppendSection(s.OutputFileName, AtsSection(s, r))) {
+        show(ResultsWriteFailedMessage(s.OutputFileName));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace vorlant

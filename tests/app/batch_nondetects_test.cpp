@@ -1,0 +1,178 @@
+// vorlant-batch --nondetects end to end: what is refused without it, what is
+// still refused with it, the notes and the censored-data section.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "test_files.h"
+
+namespace vorlant {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+struct Result {
+    int status = -1;
+    std::string stderrText;
+};
+
+Result RunTool(const TempDir& dir, const std::string& args) {
+    const std::string cmd = "cd '" + dir.path().string() + "' && LC_ALL=C '" + std::string(VORLANT_BATCH) +
+                            "' " + args + " >/dev/null 2>stderr.txt";
+    Result r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.stderrText = ReadFile(dir.file("stderr.txt"));
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l)) lines.push_back(l);
+    return lines;
+}
+
+// The results file without its three header lines.
+std::vector<std::string> Body(const std::string& path) {
+    std::vector<std::string> l = Lines(ReadFile(path));
+    return std::vector<std::string>(l.begin() + 3, l.end());
+}
+
+TEST(BatchNondetects, BadValuesAreListedLikeAnyNonnumericField) {
+    // Line by line: what each Y (or X) field gives without and with the option.
+    struct Case {
+        std::string line;
+        bool refusedWithout;
+        bool refusedWith;
+        std::string column;
+    };
+    const std::vector<Case> cases = {
+        {"3\t<0.5", true, false, "Second"},
+        {"3\t< 0.5", true, false, "Second"},
+        {"3\t<", true, true, "Second"},
+        {"3\t<-1", true, true, "Second"},
+        {"3\t<x", true, true, "Second"},
+        {"3\t0.5<", true, true, "Second"},
+        {"<3\t0.5", true, true, "First"},
+        {"3\t0.5", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool option : {false, true}) {
+            TempDir dir;
+            WriteFile(dir.file("in.txt"), "X\tY\r\n1\t2\r\n" + c.line + "\r\n5\t<1\r\n7\t8\r\n");
+            const Result r = RunTool(dir, std::string("in.txt out.txt") + (option ? " --nondetects" : ""));
+            // Line 4 holds "<1": refused without the option, taken with it.
+            std::string want;
+            const bool refused = option ? c.refusedWith : c.refusedWithout;
+            int problems = 0;
+            if (refused) {
+                want += "Line: 3 " + c.column + " Column is nonnumeric data\r\n";
+                ++problems;
+            }
+            if (!option) {
+                want += "Line: 4 Second Column is nonnumeric data\r\n";
+                ++problems;
+            }
+            if (problems) {
+                want += "There were: " + std::to_string(problems) + " problems in the input file: " +
+                        dir.file("in.txt") + "\r\n";
+                EXPECT_EQ(r.status, 1) << c.line;
+                EXPECT_EQ(ReadFile(dir.file("QobrErrFile0.txt")), want) << c.line << " option " << option;
+            } else {
+                EXPECT_EQ(r.status, 0) << c.line << r.stderrText;
+            }
+        }
+    }
+}
+
+TEST(BatchNondetects, SectionsAtTheLimitsWithANoteThenTheAtsLine) {
+    // y = 2x for the detects; "<20" at x = 5 lies above the line, so the
+    // slope stays 2. Residuals 0, 0, 0, 0 and [-10, 10]: intercept 0.
+    // S(0) = 6 of 10 pairs; Var = 300/18 - A (4 detects below 20).
+    TempDir dir;
+    WriteFile(dir.file("nd.txt"), "X\tY\r\n1\t2\r\n2\t4\r\n3\t6\r\n4\t8\r\n5\t<20\r\n");
+    WriteFile(dir.file("plain.txt"), "X\tY\r\n1\t2\r\n2\t4\r\n3\t6\r\n4\t8\r\n5\t20\r\n");
+    const Result nd = RunTool(dir, "nd.txt nd_out.txt --nondetects --json nd.json");
+    ASSERT_EQ(nd.status, 0) << nd.stderrText;
+    ASSERT_EQ(RunTool(dir, "plain.txt plain_out.txt --json plain.json").status, 0);
+
+    // The censored run is the plain run plus the notes and the new section.
+    const std::vector<std::string> plain = Body(dir.file("plain_out.txt"));
+    std::vector<std::string> censored = Body(dir.file("nd_out.txt"));
+    const std::string note = " Nondetects taken at their reporting limits: 1\r";
+    int notes = 0;
+    std::vector<std::string> kept;
+    std::size_t sectionAt = 0;
+    for (std::size_t i = 0; i < censored.size(); ++i) {
+        if (censored[i] == "Censored-data (ATS) line\r") sectionAt = kept.size() - 1;
+        if (censored[i] == note) {
+            ++notes;
+            continue;
+        }
+        kept.push_back(censored[i]);
+    }
+    EXPECT_EQ(notes, 3);  // all-data, error information, one-line model
+    ASSERT_GT(sectionAt, 0u);
+    EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(sectionAt)), plain);
+    const std::vector<std::string> section(kept.begin() + static_cast<std::ptrdiff_t>(sectionAt), kept.end());
+    const double z = 5.0 / std::sqrt(300.0 / 18.0 - 4.0);
+    const double p = std::erfc(z / std::sqrt(2.0));
+    ASSERT_EQ(section.size(), 10u);
+    EXPECT_EQ(section[0], "******************** \r");
+    EXPECT_EQ(section[2], " Number of points: 5\r");
+    EXPECT_EQ(section[3], " Number of nondetects: 1\r");
+    EXPECT_EQ(section[4], " ATS slope: 2\r");
+    EXPECT_EQ(section[5], " ATS intercept: 0\r");
+    EXPECT_EQ(section[6], " Kendall's tau: 0.6000\r");
+    EXPECT_EQ(section[7].rfind(" p-value: 0.", 0), 0u) << section[7];
+    EXPECT_NEAR(std::stod(section[7].substr(10)), p, 5e-5);
+    EXPECT_EQ(section[8].rfind(" Turnbull iterations: ", 0), 0u);
+    EXPECT_EQ(section[9], " Akritas-Theil-Sen line: Y = 0 + 2 * X\r");
+
+    // JSON: the plain document and an ats object of exactly these keys.
+    auto doc = nlohmann::ordered_json::parse(ReadFile(dir.file("nd.json")));
+    const auto ats = doc["ats"];
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : ats.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"n", "nondetects", "slope", "intercept", "tau", "p",
+                                              "turnbull_iterations"}));
+    EXPECT_EQ(ats["n"], 5);
+    EXPECT_EQ(ats["nondetects"], 1);
+    EXPECT_EQ(ats["slope"], 2.0);
+    EXPECT_EQ(ats["intercept"], 0.0);
+    EXPECT_DOUBLE_EQ(ats["tau"].get<double>(), 0.6);
+    EXPECT_NEAR(ats["p"].get<double>(), p, 1e-12);
+    EXPECT_EQ(ats["turnbull_iterations"].get<int>(), std::stoi(section[8].substr(22)));
+    auto plainDoc = nlohmann::ordered_json::parse(ReadFile(dir.file("plain.json")));
+    EXPECT_FALSE(plainDoc.contains("ats"));
+    doc.erase("ats");
+    for (auto* d : {&doc, &plainDoc}) {
+        d->erase("input");
+        d->erase("results_file");
+    }
+    EXPECT_EQ(doc, plainDoc);
+}
+
+TEST(BatchNondetects, TooFewDetectsFailsClearly) {
+    TempDir dir;
+    // Detects at one X only, every nondetect on one side of it.
+    WriteFile(dir.file("in.txt"), "X\tY\r\n1\t5\r\n1\t6\r\n2\t<1\r\n3\t<1\r\n");
+    const Result r = RunTool(dir, "in.txt out.txt --nondetects");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.stderrText.find("too few detects to fit a line"), std::string::npos) << r.stderrText;
+    EXPECT_EQ(ReadFile(dir.file("out.txt")).find("Censored-data (ATS) line"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorlant
