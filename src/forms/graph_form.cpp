@@ -193,10 +193,10 @@ void VorlantForm2::Form_Load() {
     MSChart1_->setSeriesMarker(3, true, ChartWidget::kDefaultMarkerSize);
     MSChart1_->setSeriesMarkerOpen(3, true);
     MSChart1_->setSeriesDropLines(3, true);
-    MSChart1_->setSeriesColor(3, QColor(200, 90, 20));
+    MSChart1_->setSeriesColor(3, QColor(QRgb(kNondetectRgb)));
     MSChart1_->setSeriesLine(4, true);
     MSChart1_->setSeriesMarker(4, false);
-    MSChart1_->setSeriesColor(4, QColor(30, 140, 60));
+    MSChart1_->setSeriesColor(4, QColor(QRgb(kAtsLineRgb)));
     MSChart1_->setPlotRect(QRectF(200, 200, 6600, 6600));
     DrawView();
     const auto n = static_cast<std::size_t>(state_.NumPoints);

@@ -25,19 +25,22 @@ struct ChartViewTexts {
     std::string plotTitle;    // bottom right
     std::string dataLegend;   // series 1
     std::string lineLegend;   // series 2, data view only; empty otherwise
+    std::string xAxisTitle;
+    std::string yAxisTitle;
+    std::string toolTip;
     // Data view with nondetects on: series 3 the nondetects at their limits,
     // series 4 the ATS line (empty when it is not drawn).
     std::string nondetectLegend;
     std::string atsLegend;
-    std::string xAxisTitle;
-    std::string yAxisTitle;
-    std::string toolTip;
 };
 
 ChartViewTexts ViewTexts(const AnalysisState& s, const GraphFormState& g, std::int16_t view);
 
 // The data view has the nondetect series (3) and, for the data as read with
 // a fitted ATS line, the ATS line (4).
+// Their colours, 0xRRGGBB.
+inline constexpr std::uint32_t kNondetectRgb = 0xc85a14;
+inline constexpr std::uint32_t kAtsLineRgb = 0x1e8c3c;
 bool DataViewHasNondetects(const AnalysisState& s, std::int16_t view);
 bool DataViewHasAtsLine(const AnalysisState& s, const GraphFormState& g, std::int16_t view);
 

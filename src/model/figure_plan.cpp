@@ -104,6 +104,15 @@ FigurePlan ViewFigure(const AnalysisState& s, const GraphFormState& g, bool smoo
         FigureSeries series;
         if (i == 1) {
             series.legend = t.dataLegend;
+        } else if (i == 3 && !t.nondetectLegend.empty()) {
+            series.legend = t.nondetectLegend;
+            series.open = series.dropLines = true;
+            series.rgb = kNondetectRgb;
+        } else if (i == 4 && !t.atsLegend.empty()) {
+            series.legend = t.atsLegend;
+            series.line = true;
+            series.marker = false;
+            series.rgb = kAtsLineRgb;
         } else {
             // Lines: the fitted line of the data view, the smooth, and any
             // further line a view brings (its legend left to the chart).

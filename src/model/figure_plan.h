@@ -38,6 +38,9 @@ struct FigureSeries {
     std::string legend;
     bool line = false;
     bool marker = true;
+    bool open = false;       // nondetects: open markers with a line down
+    bool dropLines = false;
+    std::uint32_t rgb = 0;   // 0: the chart's own colour for the series
 };
 
 struct FigurePlan {

@@ -1,5 +1,7 @@
 #include "platform/figure.h"
 
+#include <QColor>
+
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -113,6 +115,9 @@ void ApplyFigurePlan(ChartWidget& chart, const FigurePlan& plan) {
         chart.setSeriesLine(number, s.line);
         chart.setSeriesMarker(number, s.marker, ChartWidget::kDefaultMarkerSize);
         chart.setSeriesLegend(number, Q(s.legend));
+        chart.setSeriesMarkerOpen(number, s.open);
+        chart.setSeriesDropLines(number, s.dropLines);
+        if (s.rgb != 0) chart.setSeriesColor(number, QColor(QRgb(s.rgb)));
     }
     chart.setData(plan.rows, plan.columns, plan.table);
     chart.setLegendVisible(true);
