@@ -99,22 +99,22 @@ TEST(ViewTexts, PerView) {
     const Case cases[] = {
         {kViewData,
          {"Data", "X & LN(Y)", "Data", "K-T Line", "X: Flow (cfs)", "LN(Y): Load (kg)",
-          "Chart of data and Kendal-Theil Robust Line"}},
+          "Chart of data and Kendal-Theil Robust Line", "", ""}},
         {kViewResidualsVsX,
          {"Residuals vs X", "X & LN(Y)", "ei Residuals", "", "X: Flow (cfs)", "LN(Y): Residuals from K-T Line",
-          "Chart of residuals for Kendal-Theil Robust Line"}},
+          "Chart of residuals for Kendal-Theil Robust Line", "", ""}},
         {kViewResidualsVsYp,
          {"Residuals vs Yp", "X & LN(Y)", "ei Residuals", "", "LN(Y) Predicted: Load (kg)",
-          "LN(Y): Residuals from K-T Line", "Chart of residuals for Kendal-Theil Robust Line"}},
+          "LN(Y): Residuals from K-T Line", "Chart of residuals for Kendal-Theil Robust Line", "", ""}},
         {kViewXPercentiles,
          {"Cunnane PP", "X & LN(Y)", "X-Percentiles", "", "X: Flow (cfs)", pp,
-          "Chart of percentiles (Cunnane plotting position) of independent variable (X)"}},
+          "Chart of percentiles (Cunnane plotting position) of independent variable (X)", "", ""}},
         {kViewYPercentiles,
          {"Cunnane PP", "X & LN(Y)", "Y-Percentiles", "", "LN(Y): Load (kg)", pp,
-          "Chart of percentiles (Cunnane plotting position) of dependent variable (Y)"}},
+          "Chart of percentiles (Cunnane plotting position) of dependent variable (Y)", "", ""}},
         {kViewResidualPercentiles,
          {"Cunnane PP", "X & LN(Y)", "ei Percentiles", "", "LN(Y): Residuals", pp,
-          "Chart of percentiles (Cunnane plotting position) of residuals"}},
+          "Chart of percentiles (Cunnane plotting position) of residuals", "", ""}},
     };
     for (const Case& c : cases) {
         const ChartViewTexts t = ViewTexts(s, g, c.view);
@@ -125,6 +125,9 @@ TEST(ViewTexts, PerView) {
         EXPECT_EQ(t.xAxisTitle, c.t.xAxisTitle) << c.view;
         EXPECT_EQ(t.yAxisTitle, c.t.yAxisTitle) << c.view;
         EXPECT_EQ(t.toolTip, c.t.toolTip) << c.view;
+        // Without nondetects no view has their series or the ATS line.
+        EXPECT_EQ(t.nondetectLegend, c.t.nondetectLegend) << c.view;
+        EXPECT_EQ(t.atsLegend, c.t.atsLegend) << c.view;
     }
 }
 
