@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -20,86 +19,135 @@ TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<con
     const std::size_t n = lower.size();
     if (n == 0) return r;
 
-    // Ends sorted by value, left ends before right ends at a value.
-    std::vector<std::pair<double, int>> ends;
-    ends.reserve(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        ends.emplace_back(lower[i], 0);
-        ends.emplace_back(upper[i], 1);
-    }
-    std::sort(ends.begin(), ends.end());
+    // Ends merged in value order, left ends before right ends at a value: a
+    // left end followed by a right end makes a Turnbull interval.
+    std::vector<double> left(lower.begin(), lower.end());
+    std::vector<double> right(upper.begin(), upper.end());
+    std::sort(left.begin(), left.end());
+    std::sort(right.begin(), right.end());
     std::vector<double> q;
     std::vector<double> p;
-    for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
-        if (ends[k].second == 0 && ends[k + 1].second == 1) {
-            q.push_back(ends[k].first);
-            p.push_back(ends[k + 1].first);
+    {
+        std::size_t i = 0;
+        std::size_t j = 0;
+        bool lastWasLeft = false;
+        double lastLeft = 0.0;
+        while (j < n) {
+            if (i < n && left[i] <= right[j]) {
+                lastLeft = left[i++];
+                lastWasLeft = true;
+            } else {
+                if (lastWasLeft) {
+                    q.push_back(lastLeft);
+                    p.push_back(right[j]);
+                }
+                lastWasLeft = false;
+                ++j;
+            }
         }
     }
-    std::vector<std::pair<double, int>>().swap(ends);
+    std::vector<double>().swap(left);
+    std::vector<double>().swap(right);
     const std::size_t m = q.size();
     r.intervals = static_cast<std::int64_t>(m);
 
-    // Each observation covers a run of Turnbull intervals; equal runs are
-    // one group with a weight. A run of one interval gives its mass a
-    // constant share, so only longer runs are iterated.
+    // Each observation covers a run of Turnbull intervals. A run of one
+    // interval gives that interval a fixed share; longer runs are iterated,
+    // equal ones as one with a weight.
     std::vector<double> fixedMass(m, 0.0);
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> runIndex;
-    std::vector<std::uint32_t> runFirst;
-    std::vector<std::uint32_t> runLast;
-    std::vector<double> runWeight;
+    std::vector<std::uint64_t> runKeys;
     for (std::size_t i = 0; i < n; ++i) {
         const auto first = static_cast<std::uint32_t>(
             std::lower_bound(q.begin(), q.end(), lower[i]) - q.begin());
         const auto last = static_cast<std::uint32_t>(
             std::upper_bound(p.begin(), p.end(), upper[i]) - p.begin() - 1);
-        if (first == last) {
+        if (first == last)
             fixedMass[first] += 1.0;
+        else
+            runKeys.push_back(std::uint64_t{first} << 32 | last);
+    }
+    std::sort(runKeys.begin(), runKeys.end());
+
+    // Neighbouring intervals that no run starts or ends between and that
+    // hold the same fixed share start with equal masses and are updated by
+    // the same numbers, so they keep equal masses: each such stretch is one
+    // class, iterated once for all its intervals.
+    std::vector<std::uint8_t> cut(m + 1, 0);  // a class begins at j
+    cut[0] = 1;
+    for (const std::uint64_t k : runKeys) {
+        cut[k >> 32] = 1;
+        cut[(k & 0xffffffffu) + 1] = 1;
+    }
+    for (std::size_t j = 1; j < m; ++j)
+        if (fixedMass[j] != fixedMass[j - 1]) cut[j] = 1;
+    std::vector<std::uint32_t> classOf(m + 1);
+    std::vector<double> members;
+    std::vector<double> fixedOf;
+    for (std::size_t j = 0; j < m; ++j) {
+        if (cut[j]) {
+            members.push_back(0.0);
+            fixedOf.push_back(fixedMass[j]);
+        }
+        members.back() += 1.0;
+        classOf[j] = static_cast<std::uint32_t>(members.size() - 1);
+    }
+    const std::size_t c = members.size();
+    classOf[m] = static_cast<std::uint32_t>(c);
+    std::vector<std::uint8_t>().swap(cut);
+    std::vector<double>().swap(fixedMass);
+
+    std::vector<std::uint32_t> runFirst;
+    std::vector<std::uint32_t> runEnd;  // one past the last class
+    std::vector<double> runWeight;
+    for (std::size_t k = 0; k < runKeys.size(); ++k) {
+        if (k > 0 && runKeys[k] == runKeys[k - 1]) {
+            runWeight.back() += 1.0;
             continue;
         }
-        const auto [it, added] = runIndex.emplace(std::make_pair(first, last),
-                                                  static_cast<std::uint32_t>(runFirst.size()));
-        if (added) {
-            runFirst.push_back(first);
-            runLast.push_back(last);
-            runWeight.push_back(0.0);
-        }
-        runWeight[it->second] += 1.0;
+        runFirst.push_back(classOf[runKeys[k] >> 32]);
+        runEnd.push_back(classOf[(runKeys[k] & 0xffffffffu)] + 1);
+        runWeight.push_back(1.0);
     }
-    runIndex.clear();
+    std::vector<std::uint64_t>().swap(runKeys);
 
     const double inv = 1.0 / static_cast<double>(n);
-    std::vector<double> mass(m, 1.0 / static_cast<double>(m));
-    std::vector<double> prefix(m + 1);
-    std::vector<double> share(m + 1);
+    std::vector<double> mass(c, 1.0 / static_cast<double>(m));  // of each interval of the class
+    std::vector<double> prefix(c + 1);
+    std::vector<double> share(c + 1, 0.0);
+    prefix[0] = 0.0;
+    for (std::size_t k = 0; k < c; ++k) prefix[k + 1] = prefix[k] + members[k] * mass[k];
+    const std::size_t runs = runFirst.size();
     for (;;) {
-        prefix[0] = 0.0;
-        for (std::size_t j = 0; j < m; ++j) prefix[j + 1] = prefix[j] + mass[j];
-        std::fill(share.begin(), share.end(), 0.0);
-        for (std::size_t g = 0; g < runFirst.size(); ++g) {
-            const double den = prefix[runLast[g] + 1] - prefix[runFirst[g]];
+        for (std::size_t g = 0; g < runs; ++g) {
+            const double den = prefix[runEnd[g]] - prefix[runFirst[g]];
             const double w = den > 0.0 ? runWeight[g] / den : 0.0;
             share[runFirst[g]] += w;
-            share[runLast[g] + 1] -= w;
+            share[runEnd[g]] -= w;
         }
+        // New masses, their change, the next prefix sums, the shares cleared.
         double acc = 0.0;
         double change = 0.0;
-        for (std::size_t j = 0; j < m; ++j) {
-            acc += share[j];
-            const double next = (fixedMass[j] + mass[j] * acc) * inv;
-            change = std::max(change, std::fabs(next - mass[j]));
-            mass[j] = next;
+        double sum = 0.0;
+        for (std::size_t k = 0; k < c; ++k) {
+            acc += share[k];
+            share[k] = 0.0;
+            const double next = (fixedOf[k] + mass[k] * acc) * inv;
+            change = std::max(change, std::fabs(next - mass[k]));
+            mass[k] = next;
+            sum += members[k] * next;
+            prefix[k + 1] = sum;
         }
+        share[c] = 0.0;
         ++r.iterations;
         if (change <= tolerance) break;
     }
 
-    // Compensated running sum of the masses.
+    // Compensated running sum of the masses, interval by interval.
     double cum = 0.0;
     double comp = 0.0;
     std::size_t at = m - 1;
     for (std::size_t j = 0; j < m; ++j) {
-        const double yv = mass[j] - comp;
+        const double yv = mass[classOf[j]] - comp;
         const double t = cum + yv;
         comp = (t - cum) - yv;
         cum = t;

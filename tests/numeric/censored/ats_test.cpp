@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/censored/ats_line.h"
@@ -375,6 +376,84 @@ TEST(Turnbull, NondetectResidualRunsFromZeroToTheLimit) {
     const TurnbullMedianResult r = ResidualTurnbullMedian(d.view(), 1.0);
     // Intervals [-2,1] covers 0 and 0.5 evenly: masses 3/8, 3/8, 1/4.
     EXPECT_EQ(r.median, 0.5);
+}
+
+// The textbook estimate, interval by interval with an n x m incidence: the
+// Turnbull intervals from all ends, EM from equal masses until no mass moves
+// more than 1e-12, the median at the first survival <= 1/2.
+TurnbullMedianResult TextbookTurnbull(const std::vector<double>& lo, const std::vector<double>& hi) {
+    std::vector<std::pair<double, int>> ends;
+    for (std::size_t i = 0; i < lo.size(); ++i) {
+        ends.emplace_back(lo[i], 0);
+        ends.emplace_back(hi[i], 1);
+    }
+    std::sort(ends.begin(), ends.end());
+    std::vector<double> q;
+    std::vector<double> p;
+    for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+        if (ends[k].second == 0 && ends[k + 1].second == 1) {
+            q.push_back(ends[k].first);
+            p.push_back(ends[k + 1].first);
+        }
+    }
+    const std::size_t n = lo.size();
+    const std::size_t m = q.size();
+    std::vector<std::vector<std::uint8_t>> covers(n, std::vector<std::uint8_t>(m));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < m; ++j) covers[i][j] = lo[i] <= q[j] && p[j] <= hi[i];
+    std::vector<double> mass(m, 1.0 / static_cast<double>(m));
+    TurnbullMedianResult r;
+    for (;;) {
+        std::vector<double> next(m, 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            double den = 0.0;
+            for (std::size_t j = 0; j < m; ++j) den += covers[i][j] ? mass[j] : 0.0;
+            for (std::size_t j = 0; j < m; ++j)
+                if (covers[i][j]) next[j] += mass[j] / den / static_cast<double>(n);
+        }
+        double change = 0.0;
+        for (std::size_t j = 0; j < m; ++j) change = std::max(change, std::fabs(next[j] - mass[j]));
+        mass = next;
+        ++r.iterations;
+        if (change <= 1e-12) break;
+    }
+    double cum = 0.0;
+    for (std::size_t j = 0; j < m; ++j) {
+        cum += mass[j];
+        if (1.0 - cum <= 0.5 + 1e-9) {
+            r.median = p[j];
+            break;
+        }
+    }
+    r.ok = true;
+    return r;
+}
+
+TEST(Turnbull, AgreesWithTheTextbookEstimate) {
+    // Points with ties, left-censored intervals from below everything (as
+    // nondetect residuals are), intervals inside the points, nested and
+    // equal intervals.
+    std::mt19937_64 rng(17);
+    for (int trial = 0; trial < 120; ++trial) {
+        const int n = 1 + static_cast<int>(rng() % 40);
+        const int spread = 2 + static_cast<int>(rng() % 30);
+        std::vector<double> lo;
+        std::vector<double> hi;
+        for (int i = 0; i < n; ++i) {
+            const double a = static_cast<double>(rng() % spread);
+            switch (rng() % 4) {
+                case 0:
+                case 1: lo.push_back(a); hi.push_back(a); break;
+                case 2: lo.push_back(-100.0 + static_cast<double>(rng() % 3)); hi.push_back(a); break;
+                default: lo.push_back(a); hi.push_back(a + static_cast<double>(rng() % 6)); break;
+            }
+        }
+        const TurnbullMedianResult want = TextbookTurnbull(lo, hi);
+        const TurnbullMedianResult got = TurnbullMedian(lo, hi);
+        ASSERT_TRUE(got.ok) << trial;
+        EXPECT_EQ(got.median, want.median) << trial;
+        EXPECT_EQ(got.iterations, want.iterations) << trial;
+    }
 }
 
 // ---- censored Kendall's tau ----
