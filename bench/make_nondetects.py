@@ -3,8 +3,8 @@
 one with nondetects written <v, one with each limit written as its value.
 
 X uniform on [0, 1000) (continuous), Y = 0.3 X + normal noise (sd 40) + 200,
-six decimals; about 30 % of the points are nondetects: Y below 250 (X < 500)
-or 400 (X >= 500) is reported as <250 or <400.
+six decimals; about 30 % of the points are nondetects: Y below 245 (X < 500)
+or 390 (X >= 500) is reported as <245 or <390.
 Usage: make_nondetects.py N CENSORED_FILE PLAIN_FILE
 """
 import random
@@ -21,7 +21,7 @@ def main():
         for _ in range(n):
             x = 1000.0 * rng.random()
             y = 0.3 * x + 40.0 * rng.gauss(0, 1) + 200.0
-            limit = 250 if x < 500 else 400
+            limit = 245 if x < 500 else 390
             if y < limit:
                 lc.append("%.6f\t<%d\n" % (x, limit))
                 lp.append("%.6f\t%d\n" % (x, limit))

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "numeric/censored/key_radix.h"
 #include "numeric/exact_sign.h"
 
 namespace vorlant {
@@ -14,11 +15,13 @@ struct Keyed {
     std::uint32_t id;
 };
 
-// Counts of points by X rank, with prefix sums in O(log N).
+// Counts of points by X rank, with prefix sums in O(log N) and the count at
+// one rank in O(1).
 class Fenwick {
 public:
-    explicit Fenwick(std::size_t n) : t_(n + 1, 0) {}
+    explicit Fenwick(std::size_t n) : t_(n + 1, 0), at_(n + 1, 0) {}
     void Add(std::uint32_t i) {
+        ++at_[i];
         for (; i < t_.size(); i += i & (~i + 1)) ++t_[i];
     }
     std::int64_t Prefix(std::uint32_t i) const {
@@ -26,9 +29,11 @@ public:
         for (; i > 0; i -= i & (~i + 1)) s += t_[i];
         return s;
     }
+    std::int64_t At(std::uint32_t i) const { return at_[i]; }
 
 private:
     std::vector<std::int32_t> t_;
+    std::vector<std::int32_t> at_;
 };
 
 }  // namespace
@@ -66,8 +71,10 @@ void AtsScorer::Order(double beta, ScoreSide side, std::vector<std::uint32_t>& o
             key = std::fma(-beta, static_cast<double>(x[i]), static_cast<double>(y[i]));
         items[i] = {key, i};
     }
-    std::sort(items.begin(), items.end(),
-              [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    {
+        std::vector<Keyed> scratch;
+        RadixSortByKey(items, scratch, [](const Keyed& k) { return k.key; });
+    }
 
     // The rounded key is a monotone function of the exact residual, so only
     // runs of equal keys need the exact order. At an infinite beta the order
@@ -137,7 +144,7 @@ std::int64_t AtsScorer::ScoreOf(const std::vector<std::uint32_t>& order,
             if (nd[id]) continue;
             const std::uint32_t r = xRank_[id];
             const std::int64_t left = tree.Prefix(r - 1);
-            const std::int64_t right = inserted - tree.Prefix(r);
+            const std::int64_t right = inserted - left - tree.At(r);
             s += left - right;
         }
         for (std::size_t j = k; j < e; ++j) {

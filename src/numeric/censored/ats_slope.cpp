@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "numeric/censored/key_radix.h"
 #include "numeric/exact_sign.h"
 
 namespace vorlant {
@@ -57,6 +58,12 @@ std::uint64_t CountInversions(std::vector<std::uint32_t> v) {
     MergeInversions(v, [&](const std::uint32_t*, std::size_t c, std::uint32_t) { k += c; });
     return k;
 }
+
+// A pair's slope rounded to double is within 4e-16 of the exact slope,
+// relatively (the float differences and the quotient are each rounded once;
+// floats never make a subnormal or infinite quotient): values farther apart
+// than this band are in the order of the exact slopes.
+bool Apart(double p, double q) { return std::fabs(p - q) > 1e-13 * std::max(std::fabs(p), std::fabs(q)); }
 
 // One bound of the search with the residual order there and S there.
 struct BoundState {
@@ -176,13 +183,24 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
                 }
             });
             auto cmp = [&](const Breakpoint& p, const Breakpoint& q) -> int {
-                const double m = std::max(std::fabs(p.value), std::fabs(q.value));
-                if (std::fabs(p.value - q.value) > 1e-9 * m) return p.value < q.value ? -1 : 1;
+                if (Apart(p.value, q.value)) return p.value < q.value ? -1 : 1;
                 return exact::SlopeOrder(x[p.a], y[p.a], x[p.b], y[p.b], x[q.a], y[q.a], x[q.b],
                                          y[q.b]);
             };
-            std::sort(list.begin(), list.end(),
-                      [&](const Breakpoint& p, const Breakpoint& q) { return cmp(p, q) < 0; });
+            // By the rounded slopes first; only runs of slopes too close for
+            // rounding to decide are then put in their exact order.
+            {
+                std::vector<Breakpoint> scratch;
+                RadixSortByKey(list, scratch, [](const Breakpoint& b) { return b.value; });
+            }
+            for (std::size_t k = 0; k < list.size();) {
+                std::size_t e = k + 1;
+                while (e < list.size() && !Apart(list[e - 1].value, list[e].value)) ++e;
+                if (e - k > 1)
+                    std::sort(list.begin() + static_cast<std::ptrdiff_t>(k), list.begin() + static_cast<std::ptrdiff_t>(e),
+                              [&](const Breakpoint& p, const Breakpoint& q) { return cmp(p, q) < 0; });
+                k = e;
+            }
             // Walk up from just above lo: a pair of detects drops S by 1 at
             // its breakpoint and by 1 past it; a nondetect-detect pair by 1,
             // at the breakpoint when the nondetect is on the right, past it

@@ -118,11 +118,19 @@ TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<con
     for (std::size_t k = 0; k < c; ++k) prefix[k + 1] = prefix[k] + members[k] * mass[k];
     const std::size_t runs = runFirst.size();
     for (;;) {
-        for (std::size_t g = 0; g < runs; ++g) {
-            const double den = prefix[runEnd[g]] - prefix[runFirst[g]];
-            const double w = den > 0.0 ? runWeight[g] / den : 0.0;
-            share[runFirst[g]] += w;
-            share[runEnd[g]] -= w;
+        // Runs come sorted by their first class: the shares that start
+        // there are summed apart and added once.
+        for (std::size_t g = 0; g < runs;) {
+            const std::uint32_t first = runFirst[g];
+            const double base = prefix[first];
+            double started = 0.0;
+            for (; g < runs && runFirst[g] == first; ++g) {
+                const double den = prefix[runEnd[g]] - base;
+                const double w = den > 0.0 ? runWeight[g] / den : 0.0;
+                started += w;
+                share[runEnd[g]] -= w;
+            }
+            share[first] += started;
         }
         // New masses, their change, the next prefix sums, the shares cleared.
         double acc = 0.0;
