@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "numeric/censored/key_radix.h"
+
 namespace vorlant {
 
 // Survival is compared with 1/2 allowing for the rounding of the summed
@@ -21,10 +23,21 @@ TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<con
 
     // Ends merged in value order, left ends before right ends at a value: a
     // left end followed by a right end makes a Turnbull interval.
-    std::vector<double> left(lower.begin(), lower.end());
-    std::vector<double> right(upper.begin(), upper.end());
-    std::sort(left.begin(), left.end());
-    std::sort(right.begin(), right.end());
+    struct End {
+        double value;
+        std::uint32_t id;
+    };
+    std::vector<End> left(n);
+    std::vector<End> right(n);
+    {
+        std::vector<End> scratch;
+        for (std::size_t i = 0; i < n; ++i) {
+            left[i] = End{lower[i], static_cast<std::uint32_t>(i)};
+            right[i] = End{upper[i], static_cast<std::uint32_t>(i)};
+        }
+        RadixSortByKey(left, scratch, [](const End& e) { return e.value; });
+        RadixSortByKey(right, scratch, [](const End& e) { return e.value; });
+    }
     std::vector<double> q;
     std::vector<double> p;
     {
@@ -33,34 +46,44 @@ TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<con
         bool lastWasLeft = false;
         double lastLeft = 0.0;
         while (j < n) {
-            if (i < n && left[i] <= right[j]) {
-                lastLeft = left[i++];
+            if (i < n && left[i].value <= right[j].value) {
+                lastLeft = left[i++].value;
                 lastWasLeft = true;
             } else {
                 if (lastWasLeft) {
                     q.push_back(lastLeft);
-                    p.push_back(right[j]);
+                    p.push_back(right[j].value);
                 }
                 lastWasLeft = false;
                 ++j;
             }
         }
     }
-    std::vector<double>().swap(left);
-    std::vector<double>().swap(right);
     const std::size_t m = q.size();
     r.intervals = static_cast<std::int64_t>(m);
 
-    // Each observation covers a run of Turnbull intervals. A run of one
+    // Each observation covers a run of Turnbull intervals, from the first
+    // with q at or above its left end to the last with p at or below its
+    // right end; both found by walking the sorted ends. A run of one
     // interval gives that interval a fixed share; longer runs are iterated,
     // equal ones as one with a weight.
+    std::vector<std::uint32_t> firstOf(n);
+    std::vector<std::uint32_t> lastOf(n);
+    for (std::size_t k = 0, t = 0; k < n; ++k) {
+        while (t < m && q[t] < left[k].value) ++t;
+        firstOf[left[k].id] = static_cast<std::uint32_t>(t);
+    }
+    for (std::size_t k = 0, t = 0; k < n; ++k) {
+        while (t < m && p[t] <= right[k].value) ++t;
+        lastOf[right[k].id] = static_cast<std::uint32_t>(t - 1);
+    }
+    std::vector<End>().swap(left);
+    std::vector<End>().swap(right);
     std::vector<double> fixedMass(m, 0.0);
     std::vector<std::uint64_t> runKeys;
     for (std::size_t i = 0; i < n; ++i) {
-        const auto first = static_cast<std::uint32_t>(
-            std::lower_bound(q.begin(), q.end(), lower[i]) - q.begin());
-        const auto last = static_cast<std::uint32_t>(
-            std::upper_bound(p.begin(), p.end(), upper[i]) - p.begin() - 1);
+        const std::uint32_t first = firstOf[i];
+        const std::uint32_t last = lastOf[i];
         if (first == last)
             fixedMass[first] += 1.0;
         else
