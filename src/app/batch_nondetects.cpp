@@ -7,8 +7,12 @@
 
 namespace vorlant {
 
-int RunAtsLine(const AnalysisState& s, const ShowMessage& show, JsonReport* json) {
+int RunAtsLine(AnalysisState& s, const ShowMessage& show, JsonReport* json) {
     const AtsLineResult r = FitStateAtsLine(s);
+    // Kept for the figure, which draws the line beside the K-T line.
+    s.AtsFitted = r.ok;
+    s.AtsSlope = r.slope;
+    s.AtsIntercept = r.intercept;
     if (json) json->SetAts(r);
     if (!r.ok) {
         show(AtsTooFewDetectsMessage());

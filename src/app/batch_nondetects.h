@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "model/state.h"
 #include "app/batch_json.h"
 #include "app/batch_model.h"
+#include "model/state.h"
 
 namespace vorlant {
 
-// Fits the ATS line of the loaded data and appends its section; on "too few
-// detects" shows the failure and returns 1. The JSON report, when there is
-// one, gets its ats object.
-int RunAtsLine(const AnalysisState& s, const ShowMessage& show, JsonReport* json);
+// Fits the ATS line of the loaded data, keeps it in the state for the
+// figure and appends its section; on "too few detects" shows the failure and
+// returns 1. The JSON report, when there is one, gets its ats object.
+int RunAtsLine(AnalysisState& s, const ShowMessage& show, JsonReport* json);
 
 }  // namespace vorlant

@@ -66,6 +66,7 @@ std::vector<std::string> SvgTexts(const std::string& svg) {
     const std::regex text(R"(<text[^>]*>([^<]*)</text>)");
     for (std::sregex_iterator it(svg.begin(), svg.end(), text), end; it != end; ++it) {
         std::string t = (*it)[1];
+        for (std::size_t p; (p = t.find("&lt;")) != std::string::npos;) t.replace(p, 4, "<");
         for (std::size_t p; (p = t.find("&amp;")) != std::string::npos;) t.replace(p, 5, "&");
         texts.push_back(t);
     }
@@ -144,6 +145,22 @@ TEST_F(BatchFigure, SvgKeepsItsTextsAndDrawsEachPointAsAShape) {
         // once in the legend.
         EXPECT_EQ(StrokesIn(svg, "#d62728"), 2 * c.lines);
     }
+}
+
+TEST_F(BatchFigure, NondetectsGetTheirMarkersAndTheAtsLineWithLegends) {
+    TempDir dir;
+    std::string text = "Flow\tLoad\r\n";
+    for (int i = 1; i <= 40; ++i)
+        text += std::to_string(i) + "\t" + (i % 4 == 0 ? "<" + std::to_string(i + 10) : std::to_string(2 * i + i % 3)) +
+                "\r\n";
+    WriteFile(dir.file("input.txt"), text);
+    const Outcome r = Batch(dir, "input.txt results.txt --nondetects --plot fig.svg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = ReadFile(dir.file("fig.svg"));
+    const auto texts = SvgTexts(svg);
+    for (const char* t : {"Data", "K-T Line", "Nondetects (<limit)", "ATS Line"}) EXPECT_TRUE(Has(texts, t)) << t;
+    // The ATS line in its own colour, in the plot and in the legend.
+    EXPECT_EQ(StrokesIn(svg, "#1e8c3c"), 2u);
 }
 
 TEST_F(BatchFigure, ManyPointsKeepOneShapePerPixel) {
