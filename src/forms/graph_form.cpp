@@ -30,6 +30,7 @@
 #include "model/censored_line.h"
 #include "model/chart_views.h"
 #include "model/residual_stats.h"
+#include "text/number_text.h"
 #include "numeric/kendall_tau.h"
 #include "platform/chart_widget.h"
 #include "platform/dialogs.h"
