@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
+#include "app/batch_run.h"
 #include "test_files.h"
 
 namespace vorlant {
@@ -20,20 +20,9 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-struct Result {
-    int status = -1;
-    std::string stderrText;
-};
+using Result = test::BatchResult;
 
-Result RunTool(const TempDir& dir, const std::string& args) {
-    const std::string cmd = "cd '" + dir.path().string() + "' && LC_ALL=C '" + std::string(VORLANT_BATCH) +
-                            "' " + args + " >/dev/null 2>stderr.txt";
-    Result r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.stderrText = ReadFile(dir.file("stderr.txt"));
-    return r;
-}
+Result RunTool(const TempDir& dir, const std::string& args) { return test::RunBatchIn(dir, args); }
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

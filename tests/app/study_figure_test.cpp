@@ -12,9 +12,9 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "app/batch_run.h"
 #include "test_files.h"
 
 namespace vorlant {
@@ -25,20 +25,12 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-struct Outcome {
-    int status = -1;
-    std::string err;
-};
-
 // No display and no platform choice: the tool must find its own way.
-Outcome Batch(const TempDir& dir, const std::string& args, const std::string& before = "true",
-              const std::string& env = "") {
-    const std::string err = dir.file("stderr.txt");
-    const std::string cmd = "cd '" + dir.path().string() + "' && " + before +
-                            " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C " + env + " '" +
-                            VORLANT_BATCH + "' " + args + " >/dev/null 2>'" + err + "'";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(err)};
+test::BatchResult Batch(const TempDir& dir, const std::string& args, const std::string& before = "true",
+                        const std::string& env = "") {
+    return test::RunShellIn(
+        dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + env + " " + test::Quote(VORLANT_BATCH) + " " + args,
+        before);
 }
 
 std::size_t Count(const std::string& s, const std::string& what) {
@@ -81,8 +73,8 @@ protected:
 TEST_F(StudyFigure, OneFigurePerDataSetBesideItsResults) {
     TempDir dir;
     WriteFile(dir.file("table.tsv"), Table());
-    const Outcome r = Batch(dir, "--out-dir out --jobs 3 --group-by 1 --plot res.svg --plot-view residuals-x --smooth table.tsv");
-    EXPECT_EQ(r.status, 1) << r.err;  // Bad has a bad line
+    const test::BatchResult r = Batch(dir, "--out-dir out --jobs 3 --group-by 1 --plot res.svg --plot-view residuals-x --smooth table.tsv");
+    EXPECT_EQ(r.status, 1) << r.stderrText;  // Bad has a bad line
     const std::set<std::string> names = Names(dir.path() / "out");
     for (const char* f : {"North.res.svg", "South.res.svg", "North.json", "South.json", "North.results.txt"})
         EXPECT_TRUE(names.count(f)) << f;
@@ -132,9 +124,9 @@ TEST_F(StudyFigure, QtIsLoadedOnlyForAFigure) {
     TempDir dir;
     WriteFile(dir.file("table.tsv"), Table());
     auto loadsQt = [&](const std::string& args) {
-        const Outcome r = Batch(dir, args + " table.tsv", "true", "LD_DEBUG=files");
-        EXPECT_EQ(r.status, 1) << r.err;
-        return r.err.find("libQt6Core") != std::string::npos;
+        const test::BatchResult r = Batch(dir, args + " table.tsv", "true", "LD_DEBUG=files");
+        EXPECT_EQ(r.status, 1) << r.stderrText;
+        return r.stderrText.find("libQt6Core") != std::string::npos;
     };
     EXPECT_FALSE(loadsQt("--out-dir a --group-by 1"));
     EXPECT_FALSE(loadsQt("--out-dir b --group-by 1 --smooth"));  // the smooth needs no Qt
@@ -146,8 +138,8 @@ TEST_F(StudyFigure, AFigureThatCannotBeWrittenFailsItsDataSetUntilResumed) {
     WriteFile(dir.file("table.tsv"), Table());
     // A full disk, as a file-size limit: the PNG at 300 dpi is far larger
     // than the data sets' other files.
-    Outcome r = Batch(dir, "--out-dir out --group-by 1 --plot f.png --dpi 300 table.tsv", "trap '' XFSZ && ulimit -f 40");
-    EXPECT_EQ(r.status, 1) << r.err;
+    test::BatchResult r = Batch(dir, "--out-dir out --group-by 1 --plot f.png --dpi 300 table.tsv", "trap '' XFSZ && ulimit -f 40");
+    EXPECT_EQ(r.status, 1) << r.stderrText;
     std::map<std::string, std::string> message;
     std::istringstream lines(ReadFile(dir.file("out/summary.jsonl")));
     for (std::string line; std::getline(lines, line);) {
@@ -163,7 +155,7 @@ TEST_F(StudyFigure, AFigureThatCannotBeWrittenFailsItsDataSetUntilResumed) {
         EXPECT_NE(n, "North.done");                         // tried again on --resume
     }
     r = Batch(dir, "--out-dir out --group-by 1 --plot f.png --dpi 300 --resume table.tsv");
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 1) << r.stderrText;
     EXPECT_TRUE(fs::exists(dir.file("out/North.f.png")));
     EXPECT_TRUE(fs::exists(dir.file("out/North.json")));
     EXPECT_NE(ReadFile(dir.file("out/summary.csv")).find("North,ok,"), std::string::npos);
@@ -185,8 +177,8 @@ TEST_F(StudyFigure, WrongUsageWritesNothing) {
     };
     for (const char* c : cases) {
         SCOPED_TRACE(c);
-        const Outcome r = Batch(dir, c);
-        EXPECT_EQ(r.status, 2) << r.err;
+        const test::BatchResult r = Batch(dir, c);
+        EXPECT_EQ(r.status, 2) << r.stderrText;
         EXPECT_FALSE(fs::exists(dir.file("out/summary.csv")));
         EXPECT_FALSE(fs::exists(dir.file("out2/summary.csv")));
     }

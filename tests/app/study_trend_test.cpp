@@ -11,9 +11,9 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "app/batch_run.h"
 #include "test_files.h"
 
 namespace vorlant {
@@ -25,18 +25,7 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-struct Outcome {
-    int status = -1;
-    std::string err;
-};
-
-Outcome Batch(const TempDir& dir, const std::string& args) {
-    const std::string err = dir.file("stderr.txt");
-    const std::string cmd = "cd '" + dir.path().string() + "' && LC_ALL=C '" + std::string(VORLANT_BATCH) + "' " + args +
-                            " >/dev/null 2>'" + err + "'";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(err)};
-}
+test::BatchResult Batch(const TempDir& dir, const std::string& args) { return test::RunBatchIn(dir, args); }
 
 // summary.csv as records of fields (no field here needs quotes).
 std::vector<std::vector<std::string>> Csv(const std::string& text) {
@@ -90,8 +79,8 @@ Json Cell(const std::string& text) { return text.empty() ? Json(nullptr) : Json:
 TEST(StudyTrend, ColumnsAfterTheFixedOnesWithEachDataSetsNumbers) {
     TempDir dir;
     WriteFile(dir.file("t.tsv"), Table());
-    const Outcome r = Batch(dir, "--out-dir out --group-by 1 --seasons-from-x 12 --serial-correlation t.tsv");
-    EXPECT_EQ(r.status, 1) << r.err;  // Bad and Short fail
+    const test::BatchResult r = Batch(dir, "--out-dir out --group-by 1 --seasons-from-x 12 --serial-correlation t.tsv");
+    EXPECT_EQ(r.status, 1) << r.stderrText;  // Bad and Short fail
     const auto csv = Csv(ReadFile(dir.file("out/summary.csv")));
     ASSERT_EQ(csv.size(), 6u);
     const std::vector<std::string> header = With(With(kFixed, kSeasonal), kSerial);
@@ -203,8 +192,8 @@ TEST(StudyTrend, WrongUsageWritesNothing) {
     };
     for (const char* c : cases) {
         SCOPED_TRACE(c);
-        const Outcome r = Batch(dir, c);
-        EXPECT_EQ(r.status, 2) << r.err;
+        const test::BatchResult r = Batch(dir, c);
+        EXPECT_EQ(r.status, 2) << r.stderrText;
         EXPECT_FALSE(fs::exists(dir.file("out")));
     }
 }
