@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <iostream>
@@ -94,25 +92,6 @@ char UserDecimalSeparator() {
 }
 
 std::string Reason(int error) { return WriteErrorReason(error); }
-
-// Whether the results file takes an append; creates it (empty) when missing.
-// Never blocks: a pipe that took the place of the file is refused.
-bool CanAppend(const std::string& path, bool& created, int& error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
-        created = fd >= 0;
-    }
-    if (fd < 0) {
-        error = errno == ENXIO ? kNotRegularFile : errno;
-        return false;
-    }
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    if (!regular) error = kNotRegularFile;
-    return regular;
-}
 
 // Told when another run holds the results file's lock: said at once, not
 // held back with the run's other messages.
@@ -248,16 +227,14 @@ int Run(const Options& o) {
     }
     SetLockWait({SayWaiting, o.lockTimeout});
     bool created = false;
-    if (!CanAppend(state.OutputFileName, created, error)) {
+    if (!OpenForAppend(state.OutputFileName, created, error)) {
         Show(WriteErrorMessage());
         Detail("cannot write " + state.OutputFileName + ": " + Reason(error));
         return 1;
     }
     // A results file this run made stays only when something went into it.
     auto dropCreated = [&] {
-        std::error_code ec;
-        if (created && std::filesystem::file_size(state.OutputFileName, ec) == 0 && !ec)
-            std::filesystem::remove(state.OutputFileName, ec);
+        if (created) RemoveIfEmpty(state.OutputFileName);
     };
     // The whole run goes into the results file in one append, or nothing does.
     HoldSections(state.OutputFileName);

@@ -162,24 +162,42 @@ int OpenRegular(const std::string& path, int flags, int& error) {
     return fd;
 }
 
+// True when path still names the file open on fd. A run that removed its
+// empty results file did so under the lock, so a run that opened the file
+// before that and waited for the lock finds it gone.
+bool StillNamed(int fd, const std::string& path, struct stat& st, int& error) {
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+        return false;
+    }
+    struct stat named {};
+    return st.st_nlink > 0 && ::stat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev &&
+           named.st_ino == st.st_ino;
+}
+
 bool AppendText(const std::string& path, const std::string& text, int* error) {
     int e = 0;
     auto fail = [&]() {
         if (error) *error = e;
         return false;
     };
-    const int fd = OpenRegular(path, O_APPEND | O_CREAT, e);
-    if (fd < 0) return fail();
-    // Another run appending to the same file waits until this section is out.
-    if (!LockFile(fd, path, e)) {
-        ::close(fd);
-        return fail();
-    }
+    int fd = -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        e = errno;
+    for (int tries = 0;; ++tries) {
+        fd = OpenRegular(path, O_APPEND | O_CREAT, e);
+        if (fd < 0) return fail();
+        // Another run appending to the same file waits until this section is out.
+        if (!LockFile(fd, path, e)) {
+            ::close(fd);
+            return fail();
+        }
+        if (StillNamed(fd, path, st, e)) break;
         ::close(fd);
-        return fail();
+        if (e != 0) return fail();
+        if (tries == 100) {
+            e = ESTALE;
+            return fail();
+        }
     }
     const off_t before = st.st_size;
     if (!WriteAll(fd, text)) {
@@ -197,6 +215,41 @@ bool AppendText(const std::string& path, const std::string& text, int* error) {
 }  // namespace
 
 void SetLockWait(LockWait wait) { g_lockWait = std::move(wait); }
+
+bool OpenForAppend(const std::string& path, bool& created, int& error) {
+    created = false;
+    for (int tries = 0; tries < 100; ++tries) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
+            // Another run made it in between: open that one.
+            if (fd < 0 && errno == EEXIST) continue;
+            created = fd >= 0;
+        }
+        if (fd < 0) {
+            error = errno == ENXIO ? kNotRegularFile : errno;
+            return false;
+        }
+        struct stat st {};
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        ::close(fd);
+        if (!regular) error = kNotRegularFile;
+        return regular;
+    }
+    error = ESTALE;
+    return false;
+}
+
+void RemoveIfEmpty(const std::string& path) {
+    int e = 0;
+    const int fd = OpenRegular(path, 0, e);
+    if (fd < 0) return;
+    // Under the lock, so that no other run's section can be between the
+    // look at the size and the unlink.
+    struct stat st {};
+    if (LockFile(fd, path, e) && StillNamed(fd, path, st, e) && st.st_size == 0) ::unlink(path.c_str());
+    ::close(fd);
+}
 
 std::string WriteErrorReason(int error) {
     if (error == kNotRegularFile) return "not a regular file";

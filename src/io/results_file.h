@@ -42,6 +42,16 @@ struct LockWait {
 };
 void SetLockWait(LockWait wait);
 
+// Whether path can be appended to: opens it, or creates it when missing
+// (`created` then), and keeps only a regular file. A file another run
+// creates at the same moment is opened, not refused.
+bool OpenForAppend(const std::string& path, bool& created, int& error);
+
+// Removes the file when it is still empty, under the same lock as every
+// append: a run that made a results file and then wrote nothing takes it
+// back without taking another run's section with it.
+void RemoveIfEmpty(const std::string& path);
+
 // From HoldSections on, every section for `path` waits in memory;
 // CommitHeldSections appends them all in one piece (under the same lock as
 // every append), DiscardHeldSections drops them. For runs that must leave
