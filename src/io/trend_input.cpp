@@ -72,7 +72,9 @@ TrendInput ReadTrendInput(const std::string& path, const TrendColumns& c) {
         if (static_cast<int>(fields.size()) < needed) return fail(TrendInputProblem::MissingField);
         float x = 0.0f, y = 0.0f;
         // The filter passed every line: a number that does not read now means the file changed.
-        if (!ParseNumber(fields[c.xColumn - 1], x) || !ParseNumber(fields[c.yColumn - 1], y))
+        const std::string_view yField = fields[c.yColumn - 1];
+        if (!ParseNumber(fields[c.xColumn - 1], x) ||
+            !(ParseNumber(yField, y) || (c.nondetects && ParseNondetect(yField, y))))
             return fail(TrendInputProblem::Changed);
         in.x.push_back(x);
         in.y.push_back(y);

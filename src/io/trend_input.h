@@ -18,6 +18,7 @@ struct TrendColumns {
     int perYear = 12;        // FromX
     int seasonColumn = 0;    // Column, DateMonth
     int covariableColumn = 0;  // 0: none
+    bool nondetects = false;   // a Y "<v" is taken at its limit v, as in the other sections
 };
 
 enum class TrendInputProblem { None, ReadFailed, MissingField, CovariableNotNumeric, NotADate, Changed };

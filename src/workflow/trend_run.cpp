@@ -3,6 +3,7 @@
 #include <new>
 
 #include "io/trend_report.h"
+#include "model/censored_line.h"
 #include "text/number_text.h"
 
 namespace vorlant {
@@ -42,6 +43,7 @@ TrendRunOutcome RunTrendRequest(const AnalysisState& s, const TrendRequest& requ
     r.columns.xColumn = s.XColumn;
     r.columns.yColumn = s.YColumn;
     r.columns.firstLineIsHeader = s.FirstLineIsHeader;
+    r.columns.nondetects = s.NondetectsOn;
     if (auto m = CheckTrendRequest(r)) {
         out.failure = m;
         return out;
@@ -104,6 +106,8 @@ TrendRunOutcome RunTrendRequest(const AnalysisState& s, const TrendRequest& requ
         }
         out.results = std::move(o.results);
         out.section = TrendSection(out.results, r.columns, s.XName, s.YName, s.DecimalSeparator);
+        // Under the title, as every other section says it.
+        if (s.NondetectsOn) out.section.insert(out.section.begin() + 2, NondetectNoteLine(s));
     } catch (const std::bad_alloc&) {
         out.failure = TrendTitleMessage("Not enough memory for the trend tests of " + PlainInteger(s.NumPoints) +
                                         " points.");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -151,6 +152,45 @@ TEST(BatchNondetects, SectionsAtTheLimitsWithANoteThenTheAtsLine) {
         d->erase("results_file");
     }
     EXPECT_EQ(doc, plainDoc);
+}
+
+// The trend tests, like every other section, take each nondetect at its limit.
+TEST(BatchNondetects, TrendTestsTakeNondetectsAtTheirLimits) {
+    TempDir dir;
+    std::ostringstream nd, plain;
+    nd << "X\tY\r\n";
+    plain << "X\tY\r\n";
+    for (int i = 0; i < 36; ++i) {
+        char x[16];
+        std::snprintf(x, sizeof x, "%.4f", 2000 + i / 12 + (i % 12 + 0.5) / 12.0);
+        const int y = 10 + (i * 7) % 13 + i / 6;
+        nd << x << '\t' << (i % 5 == 0 ? "<" : "") << y << "\r\n";
+        plain << x << '\t' << y << "\r\n";
+    }
+    WriteFile(dir.file("nd.txt"), nd.str());
+    WriteFile(dir.file("plain.txt"), plain.str());
+    const std::string trend = " --seasons-from-x 12 --serial-correlation";
+    const Result r = RunTool(dir, "nd.txt nd_out.txt --nondetects --json nd.json" + trend);
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    ASSERT_EQ(RunTool(dir, "plain.txt plain_out.txt --json plain.json" + trend).status, 0);
+    const auto ndDoc = nlohmann::ordered_json::parse(ReadFile(dir.file("nd.json")));
+    const auto plainDoc = nlohmann::ordered_json::parse(ReadFile(dir.file("plain.json")));
+    ASSERT_TRUE(plainDoc.contains("trend"));
+    EXPECT_EQ(ndDoc["trend"], plainDoc["trend"]);
+
+    // The section is the plain run's with the note under its title.
+    const std::vector<std::string> ndLines = Body(dir.file("nd_out.txt"));
+    const std::vector<std::string> plainLines = Body(dir.file("plain_out.txt"));
+    auto title = [](const std::vector<std::string>& l) {
+        std::size_t i = 0;
+        while (i < l.size() && l[i].rfind("Trend tests of: ", 0) != 0) ++i;
+        return i;
+    };
+    const std::size_t a = title(ndLines), b = title(plainLines);
+    ASSERT_LT(b, plainLines.size());
+    ASSERT_LT(a + 1 + (plainLines.size() - b), ndLines.size() + 1);
+    EXPECT_EQ(ndLines[a + 1], " Nondetects taken at their reporting limits: 8\r");
+    for (std::size_t k = 1; b + k < plainLines.size(); ++k) EXPECT_EQ(ndLines[a + 1 + k], plainLines[b + k]) << k;
 }
 
 TEST(BatchNondetects, TooFewDetectsFailsClearly) {
