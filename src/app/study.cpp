@@ -52,6 +52,8 @@ const char* const kStudyUsage =
     "The trend options apply to every data set; their figures are added to the\n"
     "summary as columns after the fixed ones (with --group-by, only\n"
     "--seasons-from-x and --serial-correlation: a data set keeps only X and Y).\n"
+    "--nondetects: \"<v\" in Y is a nondetect, as in a single run; the figures of\n"
+    "the censored-data (ATS) line follow as columns of the summary.\n"
     "Exit status: 0 every data set succeeded, 1 some did not, 2 wrong usage.\n";
 
 namespace {
@@ -135,6 +137,8 @@ StudyCommand ParseStudy(const std::vector<std::string>& args) {
             c.run.xName = value();
         } else if (a == "--y-name") {
             c.run.yName = value();
+        } else if (a == "--nondetects") {
+            c.run.nondetects = true;
         } else if (a == "--json") {
             throw UsageError{"--json is for a single run: with --out-dir every data set's JSON goes into DIR"};
         } else if (ParseModelOption(args, i, c.run.model)) {

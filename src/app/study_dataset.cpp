@@ -13,6 +13,7 @@
 
 #include "app/batch_columns.h"
 #include "app/batch_json.h"
+#include "app/batch_nondetects.h"
 #include "app/study_figure.h"
 #include "app/study_trend.h"
 #include "io/input_file.h"
@@ -79,6 +80,7 @@ struct Analysis {
     std::optional<std::string> json;
     std::optional<FigurePlan> figure;
     std::optional<Json> trend;  // the JSON document's "trend" object
+    std::optional<Json> ats;    // and its "ats" object
 };
 
 struct Paths {
@@ -110,8 +112,10 @@ public:
         }
         if (firstLine.next != StepNext::Go) return Fail(firstLine);
         const bool header = rebuilt ? source_.table->header : o_.columns.header.value_or(first.header);
-        const FilterOutcome filtered =
-            FilterInputData(s_, ColumnChoices(first, xColumn, yColumn, header, o_.xName, o_.yName));
+        FilterChoices filter = ColumnChoices(first, xColumn, yColumn, header, o_.xName, o_.yName);
+        filter.nondetects = o_.nondetects;
+        s_.NondetectsOn = o_.nondetects;
+        const FilterOutcome filtered = FilterInputData(s_, filter);
         a_.counted = filtered.result == FilterResult::Success || filtered.result == FilterResult::Problems;
         a_.figures.n = s_.NumPoints;
         if (const StepReport step = FilterStep(filtered, s_, errorReport); step.next != StepNext::Go) return Fail(step);
@@ -160,8 +164,15 @@ public:
             a_.trend = numbers;
             json.SetTrend(std::move(numbers));
         }
+        // Nondetects: the censored-data line after every other section.
+        if (o_.nondetects) {
+            std::vector<std::string> said;
+            if (RunAtsLine(s_, [&](const Message& m) { said.push_back(m.text); }, &json) != 0)
+                return Fail(Status::FitError, said.empty() ? std::string("the censored-data line failed") : said.back());
+        }
         a_.figure = PlanFigure(o_.figure, s_, graph, &json);
         Json document = Json::parse(json.Text(s_));
+        if (o_.nondetects) a_.ats = document.value("ats", Json(nullptr));
         Json dataSet;
         dataSet["name"] = source_.name;
         dataSet["group"] = source_.group;
@@ -242,6 +253,7 @@ SummaryRow MakeRow(const DataSetSource& source, const Analysis& a, const StudyRu
     row["p"] = fitted && f.tauDefined ? Json(f.p) : Json(nullptr);
     row["message"] = a.message;
     AddTrendColumns(row, o.trend, a.status == Status::Ok && a.trend ? &*a.trend : nullptr);
+    AddAtsColumns(row, o.nondetects, a.status == Status::Ok && a.ats ? &*a.ats : nullptr);
     return row;
 }
 

@@ -21,6 +21,7 @@ struct StudyRunOptions {
     std::optional<std::string> yName;
     ModelOptions model;
     TrendOptions trend;
+    bool nondetects = false;  // "<v" in Y is a nondetect; the ATS line follows the other sections
     FigureOptions figure;         // --plot gives the file name after the data set's: NAME.<name>
     FigureServer* figures = nullptr;  // draws them; set when --plot is given
     std::string outDir;       // absolute

@@ -1,5 +1,7 @@
 #include "app/study_trend.h"
 
+#include <utility>
+
 namespace vorlant {
 namespace {
 
@@ -36,6 +38,12 @@ constexpr TrendColumn kTrendColumns[] = {
     {"partial_p", "partial", "p", nullptr},
 };
 
+// The columns of the censored-data line and their keys in "ats".
+constexpr std::pair<const char*, const char*> kAtsColumns[] = {
+    {"nondetects", "nondetects"}, {"ats_slope", "slope"}, {"ats_intercept", "intercept"},
+    {"ats_tau", "tau"},           {"ats_p", "p"},
+};
+
 bool Asked(const TrendOptions& o, const std::string& test) {
     if (!o.asked) return false;
     const TrendRequest& r = o.request;
@@ -70,6 +78,7 @@ const std::vector<std::string>& OptionalSummaryColumns() {
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> names;
         for (const auto& c : kTrendColumns) names.emplace_back(c.name);
+        for (const auto& [name, key] : kAtsColumns) names.emplace_back(name);
         return names;
     }();
     return columns;
@@ -78,6 +87,14 @@ const std::vector<std::string>& OptionalSummaryColumns() {
 void AddTrendColumns(Json& row, const TrendOptions& o, const Json* trend) {
     for (const auto& c : kTrendColumns)
         if (Asked(o, c.test)) row[c.name] = ValueOf(trend, c);
+}
+
+void AddAtsColumns(Json& row, bool nondetects, const Json* ats) {
+    if (!nondetects) return;
+    for (const auto& [name, key] : kAtsColumns) {
+        const bool has = ats && ats->is_object() && ats->contains(key);
+        row[name] = has ? (*ats)[key] : Json(nullptr);
+    }
 }
 
 }  // namespace vorlant

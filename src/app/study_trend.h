@@ -1,5 +1,6 @@
-// The trend tests' figures in a study's summary: columns after the fixed
-// ones, present when the trend options ask for their test.
+// The trend tests' and the censored-data line's figures in a study's
+// summary: columns after the fixed ones, present when the options ask for
+// their test.
 #pragma once
 
 #include <string>
@@ -18,5 +19,9 @@ const std::vector<std::string>& OptionalSummaryColumns();
 // "trend" object of its JSON document; null where it has no value or no
 // such object (a data set that failed).
 void AddTrendColumns(nlohmann::ordered_json& row, const TrendOptions& o, const nlohmann::ordered_json* trend);
+
+// With --nondetects: the columns of the censored-data (ATS) line, from the
+// "ats" object of the data set's JSON document (null: none).
+void AddAtsColumns(nlohmann::ordered_json& row, bool nondetects, const nlohmann::ordered_json* ats);
 
 }  // namespace vorlant
