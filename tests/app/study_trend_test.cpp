@@ -198,5 +198,53 @@ TEST(StudyTrend, WrongUsageWritesNothing) {
     }
 }
 
+// With --nondetects the censored-data line's figures follow the trend columns.
+TEST(StudyTrend, NondetectsAddTheAtsColumnsAfterTheTrendOnes) {
+    TempDir dir;
+    std::ostringstream t;
+    t << "site\tx\ty\n";
+    for (int i = 1; i <= 12; ++i) {
+        t << "A\t" << i << '\t' << (i % 4 == 0 ? "<" + std::to_string(i) : std::to_string(2 * i + i % 3)) << '\n';
+        t << "B\t" << i << '\t' << (i < 4 ? "<5" : std::to_string(30 - i)) << '\n';
+    }
+    // Detects at one X only, every nondetect on one side: no line.
+    t << "C\t1\t5\nC\t1\t6\nC\t2\t<1\nC\t3\t<1\n";
+    WriteFile(dir.file("t.tsv"), t.str());
+    ASSERT_EQ(Batch(dir, "--out-dir out --group-by 1 --serial-correlation --nondetects t.tsv").status, 1);
+    const auto csv = Csv(ReadFile(dir.file("out/summary.csv")));
+    ASSERT_EQ(csv.size(), 4u);
+    const std::vector<std::string> ats = {"nondetects", "ats_slope", "ats_intercept", "ats_tau", "ats_p"};
+    const std::size_t first = csv[0].size() - ats.size();
+    ASSERT_EQ(std::vector<std::string>(csv[0].begin(), csv[0].begin() + 10), kFixed);
+    EXPECT_EQ(csv[0][10], "mann_kendall_S");  // the trend columns first, then the line's
+    EXPECT_EQ(std::vector<std::string>(csv[0].begin() + static_cast<std::ptrdiff_t>(first), csv[0].end()), ats);
+    std::map<std::string, std::vector<std::string>> rows;
+    for (std::size_t i = 1; i < csv.size(); ++i) rows[csv[i][0]] = csv[i];
+    const int nondetects[] = {3, 3};
+    int k = 0;
+    for (const char* site : {"A", "B"}) {
+        SCOPED_TRACE(site);
+        ASSERT_EQ(rows[site][1], "ok");
+        const Json doc = Json::parse(ReadFile(dir.file(std::string("out/") + site + ".json")));
+        EXPECT_EQ(Cell(rows[site][first]), nondetects[k++]);
+        EXPECT_EQ(Cell(rows[site][first]), doc["ats"]["nondetects"]);
+        EXPECT_EQ(Cell(rows[site][first + 1]), doc["ats"]["slope"]);
+        EXPECT_EQ(Cell(rows[site][first + 2]), doc["ats"]["intercept"]);
+        EXPECT_EQ(Cell(rows[site][first + 3]), doc["ats"]["tau"]);
+        EXPECT_EQ(Cell(rows[site][first + 4]), doc["ats"]["p"]);
+        EXPECT_NE(ReadFile(dir.file(std::string("out/") + site + ".results.txt")).find("Censored-data (ATS) line"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(rows["C"][1], "fit-error");
+    EXPECT_NE(rows["C"][9].find("too few detects to fit a line"), std::string::npos) << rows["C"][9];
+    for (std::size_t c = first; c < csv[0].size(); ++c) EXPECT_EQ(rows["C"][c], "") << csv[0][c];
+
+    // Without the option a nondetect is a bad line, as in a single run.
+    ASSERT_EQ(Batch(dir, "--out-dir plain --group-by 1 t.tsv").status, 1);
+    const auto plain = Csv(ReadFile(dir.file("plain/summary.csv")));
+    EXPECT_EQ(plain[0].size(), 10u);
+    EXPECT_EQ(plain[1][1], "input-error");
+}
+
 }  // namespace
 }  // namespace vorlant
