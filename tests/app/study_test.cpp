@@ -185,7 +185,7 @@ TEST(Study, GroupsOfALongTableRunAsSingleRunsOfTheirRows) {
         for (const char* key : {"points", "pairs", "all_data", "one_line_models"}) EXPECT_EQ(json[key], expected[key]) << key;
 
         // The summary row carries the same numbers.
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r[0] == site + "/" + constituent; });
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& fields) { return fields[0] == site + "/" + constituent; });
         ASSERT_NE(row, rows.end());
         EXPECT_EQ((*row)[1], "ok");
         EXPECT_EQ((*row)[2], std::to_string(expected["points"].get<int>()));

@@ -341,8 +341,11 @@ TEST(GraphWindow, NarrowsToAbout1024PixelsThePlotFirst) {
     EXPECT_EQ(d.graph->width(), 1024);
     EXPECT_EQ(left->width(), leftWide);
     // Every control still inside the window.
-    for (auto* w : d.graph->findChildren<QPushButton*>())
-        if (w->isVisible()) EXPECT_LE(w->mapTo(d.graph.get(), QPoint(w->width(), 0)).x(), 1024) << w->objectName().toStdString();
+    for (auto* w : d.graph->findChildren<QPushButton*>()) {
+        if (w->isVisible()) {
+            EXPECT_LE(w->mapTo(d.graph.get(), QPoint(w->width(), 0)).x(), 1024) << w->objectName().toStdString();
+        }
+    }
 }
 
 }  // namespace
