@@ -134,9 +134,13 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
     // The number of segments against the number of points, before the fit.
     CheckModelPoints(o.model, state.NumPoints);
 
-    // Process the data: the all-data fit.
+    // Process the data: the all-data fit. The ATS line, needing only the
+    // sorted rows, is fitted beside everything that follows.
+    AtsLineJob ats;
     const ProcessOutcome processed =
-        ProcessInputData(state, LoadChoices{xColumn, yColumn, numColumns, header});
+        ProcessInputData(state, LoadChoices{xColumn, yColumn, numColumns, header}, {}, [&](const AnalysisState& s) {
+            if (o.nondetects) ats.Start(s);
+        });
     if (const StepReport step = ProcessStep(processed, state); step.next != StepNext::Go) return console.Stop(step);
     for (const Message& w : processed.warnings) Show(w);
 
@@ -160,7 +164,7 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
     };
     // Nondetects: the censored-data line after every other section.
     auto censored = [&](int status, JsonReport* report) {
-        return status == 0 && o.nondetects ? RunAtsLine(state, Show, report) : status;
+        return status == 0 && o.nondetects ? RunAtsLine(state, ats, Show, report) : status;
     };
     if (!o.json) return figures(censored(trend(RunModelOptions(o.model, state, graph, Show)), nullptr));
     json.emplace(JsonRunInput{state.InputFileName, state.OutputFileName, xColumn, yColumn, header});

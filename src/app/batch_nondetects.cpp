@@ -1,5 +1,9 @@
 #include "app/batch_nondetects.h"
 
+#include <new>
+#include <system_error>
+#include <utility>
+
 #include "io/ats_report.h"
 #include "io/results_file.h"
 #include "model/censored_line.h"
@@ -7,8 +11,46 @@
 
 namespace vorlant {
 
-int RunAtsLine(AnalysisState& s, const ShowMessage& show, JsonReport* json) {
-    const AtsLineResult r = FitStateAtsLine(s);
+AtsLineJob::~AtsLineJob() {
+    if (helper_.joinable()) helper_.join();
+}
+
+void AtsLineJob::Start(const AnalysisState& s) {
+    if (helper_.joinable() || result_) return;
+    try {
+        x_ = s.XYData.X;
+        y_ = s.XYData.Y;
+        if (s.Nondetect.size() == x_.size())
+            flags_ = s.Nondetect;
+        else
+            flags_.assign(x_.size(), 0);
+        helper_ = std::thread([this] {
+            try {
+                result_ = FitAtsLine(CensoredData{x_, y_, flags_});
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+        });
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
+    }
+    if (!helper_.joinable()) {
+        // Fitted when taken; the copies are not needed.
+        std::vector<float>().swap(x_);
+        std::vector<float>().swap(y_);
+        std::vector<std::uint8_t>().swap(flags_);
+    }
+}
+
+AtsLineResult AtsLineJob::Take(const AnalysisState& s) {
+    if (helper_.joinable()) helper_.join();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    if (result_) return *result_;
+    return FitStateAtsLine(s);
+}
+
+int RunAtsLine(AnalysisState& s, AtsLineJob& job, const ShowMessage& show, JsonReport* json) {
+    const AtsLineResult r = job.Take(s);
     // Kept for the figure, which draws the line beside the K-T line.
     s.AtsFitted = r.ok;
     s.AtsSlope = r.slope;

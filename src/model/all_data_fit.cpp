@@ -14,7 +14,7 @@
 
 namespace vorlant {
 
-AllDataFitResult FitAllData(AnalysisState& s, const StatusCallback& status) {
+AllDataFitResult FitAllData(AnalysisState& s, const StatusCallback& status, const RowsSortedCallback& rowsSorted) {
     auto show = [&](const char* text) {
         if (status) status(text);
     };
@@ -39,6 +39,7 @@ AllDataFitResult FitAllData(AnalysisState& s, const StatusCallback& status) {
         if (s.XYData.X[j] == s.XYData.X[j - 1]) ++s.TieCount[0];
     if (n - s.TieCount[0] < 2)
         return AllDataFitResult::TooFewDistinctX;
+    if (rowsSorted) rowsSorted(s);
 
     show("Calculating Statistics");
     const MedianResult mx = MedianAndMiddles(s.XYData.X);  // X column is sorted

@@ -8,7 +8,8 @@
 
 namespace vorlant {
 
-ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const StatusCallback& status) {
+ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const StatusCallback& status,
+                                const RowsSortedCallback& rowsSorted) {
     ProcessOutcome out;
     try {
         if (status) status("Processing Data");
@@ -25,7 +26,7 @@ ProcessOutcome ProcessInputData(AnalysisState& s, const LoadChoices& c, const St
             out.result = ProcessResult::Failure;
             return out;
         }
-        switch (FitAllData(s, status)) {
+        switch (FitAllData(s, status, rowsSorted)) {
             case AllDataFitResult::Success: break;
             case AllDataFitResult::TooFewDistinctX: out.result = ProcessResult::TooFewDistinctX; return out;
             case AllDataFitResult::Failure: out.result = ProcessResult::Failure; return out;

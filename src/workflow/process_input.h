@@ -24,8 +24,9 @@ struct ProcessOutcome {
 
 // Appends the all-data section to OutputFileName only after every computation
 // has succeeded.
+// rowsSorted: as for FitAllData.
 ProcessOutcome ProcessInputData(AnalysisState& state, const LoadChoices& choices,
-                                const StatusCallback& status = {});
+                                const StatusCallback& status = {}, const RowsSortedCallback& rowsSorted = {});
 
 Message TooFewDistinctXMessage();
 Message ProcessingErrorMessage();

@@ -2,6 +2,7 @@
 
 #include "numeric/censored/ats_score.h"
 #include "numeric/censored/turnbull.h"
+#include "support/run_both.h"
 
 namespace vorlant {
 
@@ -10,15 +11,20 @@ AtsLineResult FitAtsLine(const CensoredData& data, const AtsSlopeOptions& option
     r.n = static_cast<std::int64_t>(data.size());
     for (const std::uint8_t c : data.nondetect) r.nondetects += c ? 1 : 0;
     AtsScorer scorer(data);
-    const AtsSlopeResult slope = AtsSlope(scorer, options);
-    if (!slope.ok) return r;
+    // Kendall's tau needs nothing of the line: it is counted beside it.
+    CensoredTauResult tau;
+    AtsSlopeResult slope;
+    TurnbullMedianResult med;
+    RunBoth([&] { tau = CensoredKendallTau(scorer); },
+            [&] {
+                slope = AtsSlope(scorer, options);
+                // The intercept belongs to the slope as reported.
+                if (slope.ok) med = ResidualTurnbullMedian(data, static_cast<double>(static_cast<float>(slope.slope)));
+            });
+    if (!slope.ok || !med.ok) return r;
     r.slope = static_cast<float>(slope.slope);
-    // The intercept belongs to the slope as reported.
-    const TurnbullMedianResult med = ResidualTurnbullMedian(data, static_cast<double>(r.slope));
-    if (!med.ok) return r;
     r.intercept = static_cast<float>(med.median);
     r.turnbullIterations = med.iterations;
-    const CensoredTauResult tau = CensoredKendallTau(scorer);
     r.tau = tau.tau;
     r.pDefined = tau.pDefined;
     r.p = tau.p;

@@ -8,6 +8,7 @@
 
 #include "numeric/censored/key_radix.h"
 #include "numeric/exact_sign.h"
+#include "support/run_both.h"
 
 namespace vorlant {
 namespace {
@@ -134,15 +135,17 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
     std::mt19937_64 rng(options.seed);
 
     std::vector<std::uint8_t> groups;
-    auto makeBound = [&](double beta, ScoreSide side, BoundState& b) {
+    std::vector<std::uint8_t> otherGroups;
+    auto makeBound = [&](double beta, ScoreSide side, BoundState& b, std::vector<std::uint8_t>& g) {
         b.beta = beta;
-        scorer.Order(beta, side, b.order, groups);
-        b.score = scorer.ScoreOf(b.order, groups);
+        scorer.Order(beta, side, b.order, g);
+        b.score = scorer.ScoreOf(b.order, g);
     };
+    // The two bounds of a round do not depend on each other: made side by side.
     BoundState lo;
     BoundState hi;
-    makeBound(-kInf, ScoreSide::Above, lo);
-    makeBound(kInf, ScoreSide::Below, hi);
+    RunBoth([&] { makeBound(-kInf, ScoreSide::Above, lo, otherGroups); },
+            [&] { makeBound(kInf, ScoreSide::Below, hi, groups); });
     if (!(lo.score > 0 && hi.score < 0)) return result;
 
     // The pair as a breakpoint, ordered by X.
@@ -157,6 +160,7 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
     std::vector<std::uint32_t> ndSeq;
     std::vector<double> sample;
     BoundState cand;
+    BoundState upperCand;
     int stalls = 0;
     for (;;) {
         for (std::uint32_t k = 0; k < n; ++k) posHi[hi.order[k]] = k;
@@ -167,8 +171,10 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
         }
         // Inversions are the pairs whose breakpoint lies strictly between
         // the bounds; those of two nondetects are no breakpoints.
-        const std::uint64_t all = CountInversions(seq);
-        const std::uint64_t real = all - CountInversions(ndSeq);
+        std::uint64_t all = 0;
+        std::uint64_t ndPairs = 0;
+        RunBoth([&] { ndPairs = CountInversions(ndSeq); }, [&] { all = CountInversions(seq); });
+        const std::uint64_t real = all - ndPairs;
 
         if (static_cast<std::int64_t>(real) <= listLimit ||
             sampleSize >= static_cast<std::int64_t>(real)) {
@@ -266,29 +272,43 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
             const double delta = 3.0 * std::sqrt(f * (1.0 - f) / static_cast<double>(m)) + 2.0 / static_cast<double>(m);
             const double fl = f - delta;
             const double fu = f + delta;
+            bool tryLower = false;
+            bool tryUpper = false;
+            double lowerBeta = 0.0;
+            double upperBeta = 0.0;
             if (fl > 0.0) {
                 const auto i = static_cast<std::size_t>(fl * static_cast<double>(m));
                 std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(i), sample.end());
-                const double v = sample[i];
-                if (v > lo.beta && v < hi.beta) {
-                    makeBound(v, ScoreSide::Above, cand);
-                    if (cand.score > 0) {
-                        std::swap(lo, cand);
-                        moved = true;
-                    }
-                }
+                lowerBeta = sample[i];
+                tryLower = lowerBeta > lo.beta && lowerBeta < hi.beta;
             }
             if (fu < 1.0) {
                 const auto i = std::min(m - 1, static_cast<std::size_t>(std::ceil(fu * static_cast<double>(m))));
                 std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(i), sample.end());
-                const double v = sample[i];
-                if (v > lo.beta && v < hi.beta) {
-                    makeBound(v, ScoreSide::Below, cand);
-                    if (cand.score < 0) {
-                        std::swap(hi, cand);
-                        moved = true;
-                    }
-                }
+                upperBeta = sample[i];
+                tryUpper = upperBeta > lo.beta && upperBeta < hi.beta;
+            }
+            // Both candidates are scored side by side; the upper one is taken
+            // only if it still lies above the lower bound once that moved.
+            auto lower = [&] {
+                if (tryLower) makeBound(lowerBeta, ScoreSide::Above, cand, groups);
+            };
+            auto upper = [&] {
+                if (tryUpper) makeBound(upperBeta, ScoreSide::Below, upperCand, otherGroups);
+            };
+            if (tryLower && tryUpper)
+                RunBoth(upper, lower);
+            else {
+                lower();
+                upper();
+            }
+            if (tryLower && cand.score > 0) {
+                std::swap(lo, cand);
+                moved = true;
+            }
+            if (tryUpper && upperBeta > lo.beta && upperCand.score < 0) {
+                std::swap(hi, upperCand);
+                moved = true;
             }
         }
         if (!moved && ++stalls >= 2) {
