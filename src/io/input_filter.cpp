@@ -54,13 +54,13 @@ public:
         // The numbers are kept for the loader only where it can find the
         // same text again.
         ForgetParsedPoints();
-        // The loader reads nondetects itself.
-        keep_ = reader.TextIsKept() && !choices_.nondetects;
+        keep_ = reader.TextIsKept();
         if (keep_) {
             const auto lines = static_cast<std::size_t>(std::count(reader.Text().begin(), reader.Text().end(), '\n')) + 1;
             try {
                 ReserveHuge(points_.X, lines);
                 ReserveHuge(points_.Y, lines);
+                if (choices_.nondetects) ReserveHuge(points_.Nondetect, lines);
             } catch (const std::bad_alloc&) {
                 StopKeeping();
             }
@@ -92,6 +92,7 @@ public:
                 points_.XColumn = choices_.XColumn;
                 points_.YColumn = choices_.YColumn;
                 points_.firstLineIsHeader = choices_.firstLineIsHeader;
+                points_.nondetects = choices_.nondetects;
                 points_.text = reader.Buffer();
                 KeepParsedPoints(std::move(points_));
             }
@@ -147,9 +148,11 @@ private:
                           " Error reading file, this line is missing a column value. Please check your "
                           "input file.");
         std::int16_t status[3] = {c.field1, c.field2, c.field3};
+        bool nondetect = false;
+        float limit = 0.0f;
         if (choices_.nondetects && status[choices_.YColumn - 1] == kFieldNonNumeric) {
-            float limit = 0.0f;
-            if (ParseNondetect(NthField(line, choices_.YColumn - 1), limit)) status[choices_.YColumn - 1] = kFieldNumeric;
+            nondetect = ParseNondetect(NthField(line, choices_.YColumn - 1), limit);
+            if (nondetect) status[choices_.YColumn - 1] = kFieldNumeric;
         }
         const char* names[3] = {"First", "Second", "Third"};
         for (int col = 1; col <= 3; ++col) {
@@ -160,7 +163,9 @@ private:
         if (keep_ && problems_ == 0) {
             try {
                 points_.X.push_back(c.value[choices_.XColumn - 1]);
-                points_.Y.push_back(c.value[choices_.YColumn - 1]);
+                // A nondetect stands at its reporting limit.
+                points_.Y.push_back(nondetect ? limit : c.value[choices_.YColumn - 1]);
+                if (choices_.nondetects) points_.Nondetect.push_back(nondetect ? 1 : 0);
             } catch (const std::bad_alloc&) {
                 StopKeeping();  // the loader converts them instead
             }

@@ -33,7 +33,8 @@ bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
     const auto n = static_cast<std::size_t>(s.NumPoints);
     ParsedPoints points;
     const bool parsed = TakeParsedPoints(reader, c.XColumn, c.YColumn, c.firstLineIsHeader, points) &&
-                        points.X.size() == n;
+                        points.X.size() == n && points.nondetects == s.NondetectsOn &&
+                        (!s.NondetectsOn || points.Nondetect.size() == n);
     if (parsed) {
         s.XYData.X = std::move(points.X);
         s.XYData.Y = std::move(points.Y);
@@ -48,7 +49,12 @@ bool LoadPoints(AnalysisState& s, const LoadChoices& c) {
         s.XYData.resize(n);
         s.YData.assign(n, 0.0f);
     }
-    if (s.NondetectsOn) s.Nondetect.assign(n, 0);
+    if (s.NondetectsOn) {
+        if (parsed)
+            s.Nondetect = std::move(points.Nondetect);
+        else
+            s.Nondetect.assign(n, 0);
+    }
     const int metaColumn = c.NumColumns < 3 ? 0 : 6 - c.XColumn - c.YColumn;
     // With the numbers at hand, the lines are walked only for the third column.
     if (parsed && !metaColumn) return true;

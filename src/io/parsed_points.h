@@ -2,6 +2,7 @@
 // unchanged file is converted only once.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct ParsedPoints {
     std::weak_ptr<const char[]> text;  // the buffer the numbers were read from
     std::vector<float> X;
     std::vector<float> Y;
+    // Read with nondetects on: Y holds each nondetect's limit, flagged 1
+    // here (one flag a point). Empty otherwise.
+    bool nondetects = false;
+    std::vector<std::uint8_t> Nondetect;
 };
 
 // Holds the points for the next load (replacing any held before).

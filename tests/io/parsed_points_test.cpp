@@ -52,11 +52,13 @@ struct FileRun {
         ForgetParsedPoints();
         LineReader::ForgetKeptText();
     }
-    FilterResult Filter(int x, int y) {
+    FilterResult Filter(int x, int y, bool nondetects = false) {
         FilterChoices ch;
         ch.XColumn = x;
         ch.YColumn = y;
         ch.NumColumns = 3;
+        ch.nondetects = nondetects;
+        s.NondetectsOn = nondetects;
         return FilterInputData(s, ch).result;
     }
     AnalysisState Load(int x, int y) {
@@ -129,6 +131,42 @@ TEST(ParsedPoints, ChangedFileOrColumnsAreConvertedAgain) {
         EXPECT_EQ(t.XYData.X, (std::vector<float>{10, 30}));
         EXPECT_EQ(t.XYData.Y, (std::vector<float>{1, 2}));
     }
+}
+
+// With nondetects on, the numbers are kept with their flags (a nondetect at
+// its limit), and a load from them equals one converting every line again.
+TEST(ParsedPoints, NondetectsAreKeptWithTheirFlags) {
+    const char* const text = "X\tY\tN\r\n3\t<5\ta\r\n1\t7.5\tb\r\n2\t <2.25\tc\r\n4\t6\td\r\n0.5\t1e1\te\r\n";
+    {
+        FileRun r(text);
+        ASSERT_EQ(r.Filter(1, 2, true), FilterResult::Success);
+        LineReader reader;
+        ASSERT_TRUE(reader.Open(r.s.InputFileName));
+        ParsedPoints p;
+        ASSERT_TRUE(TakeParsedPoints(reader, 1, 2, true, p));
+        EXPECT_TRUE(p.nondetects);
+        EXPECT_EQ(p.Y, (std::vector<float>{5, 7.5f, 2.25f, 6, 10}));
+        EXPECT_EQ(p.Nondetect, (std::vector<std::uint8_t>{1, 0, 1, 0, 0}));
+    }
+    FileRun r(text);
+    ASSERT_EQ(r.Filter(1, 2, true), FilterResult::Success);
+    const AnalysisState kept = r.Load(1, 2);
+    ForgetParsedPoints();
+    const AnalysisState fresh = r.Load(1, 2);
+    EXPECT_EQ(kept.NumNondetects, 2);
+    EXPECT_EQ(kept.NumNondetects, fresh.NumNondetects);
+    EXPECT_EQ(Bits(kept.XYData.X), Bits(fresh.XYData.X));
+    EXPECT_EQ(Bits(kept.XYData.Y), Bits(fresh.XYData.Y));
+    EXPECT_EQ(kept.Nondetect, fresh.Nondetect);
+    // Rows in X order keep their own flags.
+    EXPECT_EQ(kept.Nondetect, (std::vector<std::uint8_t>{0, 0, 1, 1, 0}));
+
+    // Numbers kept without nondetects never stand in for a load with them.
+    FileRun plain("X\tY\tN\r\n1\t10\ta\r\n2\t30\tb\r\n");
+    ASSERT_EQ(plain.Filter(1, 2), FilterResult::Success);
+    plain.s.NondetectsOn = true;
+    const AnalysisState t = plain.Load(1, 2);
+    EXPECT_EQ(t.Nondetect, (std::vector<std::uint8_t>{0, 0}));
 }
 
 }  // namespace

@@ -158,6 +158,21 @@ std::int64_t AtsScorer::ScoreOf(const std::vector<std::uint32_t>& order,
     return s;
 }
 
+std::int64_t AtsScorer::ScoreAtInfinity(bool atPlus) const {
+    const std::size_t n = data_.size();
+    // below[r]: points with an X rank under r.
+    std::vector<std::int64_t> below(static_cast<std::size_t>(distinctX_) + 2, 0);
+    for (const std::uint32_t r : xRank_) ++below[r + 1];
+    for (std::size_t r = 1; r < below.size(); ++r) below[r] += below[r - 1];
+    std::int64_t s = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (data_.nondetect[i]) continue;
+        const std::uint32_t r = xRank_[i];
+        s += atPlus ? -(static_cast<std::int64_t>(n) - below[r + 1]) : below[r];
+    }
+    return s;
+}
+
 std::int64_t AtsScorer::Score(double beta, ScoreSide side) const {
     std::vector<std::uint32_t> order;
     std::vector<std::uint8_t> groupStart;

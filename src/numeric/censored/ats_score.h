@@ -43,6 +43,12 @@ public:
 
     std::int64_t Score(double beta, ScoreSide side = ScoreSide::At) const;
 
+    // S just above -infinity (atPlus false) or just below +infinity, from
+    // the X ranks alone: there every pair with different X is ordered by X,
+    // so each detect counts +1 for every point left of it (or -1 for every
+    // point right of it). Equal to Score there, in O(N) without a sort.
+    std::int64_t ScoreAtInfinity(bool atPlus) const;
+
     // 1-based dense rank of each point's X.
     const std::vector<std::uint32_t>& xRank() const { return xRank_; }
     std::uint32_t distinctX() const { return distinctX_; }

@@ -144,8 +144,13 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
     // The two bounds of a round do not depend on each other: made side by side.
     BoundState lo;
     BoundState hi;
-    RunBoth([&] { makeBound(-kInf, ScoreSide::Above, lo, otherGroups); },
-            [&] { makeBound(kInf, ScoreSide::Below, hi, groups); });
+    // At the infinite ends S comes from the X ranks; only the orders are made.
+    auto makeEnd = [&](bool atPlus, BoundState& b, std::vector<std::uint8_t>& g) {
+        b.beta = atPlus ? kInf : -kInf;
+        scorer.Order(b.beta, atPlus ? ScoreSide::Below : ScoreSide::Above, b.order, g);
+        b.score = scorer.ScoreAtInfinity(atPlus);
+    };
+    RunBoth([&] { makeEnd(false, lo, otherGroups); }, [&] { makeEnd(true, hi, groups); });
     if (!(lo.score > 0 && hi.score < 0)) return result;
 
     // The pair as a breakpoint, ordered by X.

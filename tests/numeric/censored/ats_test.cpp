@@ -114,6 +114,8 @@ TEST(AtsScore, MatchesPairCountAtAndBesideEveryBeta) {
         // The infinite ends: every pair on the far side of its breakpoint.
         EXPECT_EQ(scorer.Score(-INFINITY, ScoreSide::Above), BruteScore(c.d, {-1000000, 1}, 0)) << c.name;
         EXPECT_EQ(scorer.Score(INFINITY, ScoreSide::Below), BruteScore(c.d, {1000000, 1}, 0)) << c.name;
+        EXPECT_EQ(scorer.ScoreAtInfinity(false), BruteScore(c.d, {-1000000, 1}, 0)) << c.name;
+        EXPECT_EQ(scorer.ScoreAtInfinity(true), BruteScore(c.d, {1000000, 1}, 0)) << c.name;
     }
 }
 
