@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "numeric/censored/key_radix.h"
 #include "text/number_text.h"
 
 namespace vorlant {
@@ -11,19 +12,30 @@ namespace vorlant {
 void MatchNondetectRows(AnalysisState& s, std::span<const float> fileX, std::span<const float> fileY,
                         std::span<const std::uint8_t> fileFlags) {
     const std::size_t n = fileX.size();
-    auto byPoint = [](std::span<const float> x, std::span<const float> y, std::span<const std::uint8_t> f) {
-        std::vector<std::uint32_t> ids(x.size());
-        std::iota(ids.begin(), ids.end(), 0u);
-        std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
-            if (x[a] != x[b]) return x[a] < x[b];
-            if (y[a] != y[b]) return y[a] < y[b];
-            if (!f.empty() && f[a] != f[b]) return f[a] < f[b];
-            return a < b;
-        });
-        return ids;
+    // Both sides in the order of the bits of (X, Y), by a stable radix
+    // sort: the file's points are put in by flag first, so points with the
+    // same bits keep the order of their flags, and the rows their own.
+    struct Keyed {
+        std::uint64_t bits;
+        std::uint32_t id;
     };
-    const std::vector<std::uint32_t> file = byPoint(fileX, fileY, fileFlags);
-    const std::vector<std::uint32_t> rows = byPoint(s.XYData.X, s.XYData.Y, {});
+    std::vector<Keyed> scratch;
+    auto byPoint = [&](std::span<const float> x, std::span<const float> y, std::span<const std::uint32_t> ids) {
+        std::vector<Keyed> items(ids.size());
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const std::uint32_t i = ids[k];
+            items[k] = {std::uint64_t{OrderedBits(x[i])} << 32 | OrderedBits(y[i]), i};
+        }
+        RadixSortByBits(items, scratch, [](const Keyed& k) { return k.bits; });
+        std::vector<std::uint32_t> sorted(ids.size());
+        for (std::size_t k = 0; k < ids.size(); ++k) sorted[k] = items[k].id;
+        return sorted;
+    };
+    std::vector<std::uint32_t> ids(n);
+    std::iota(ids.begin(), ids.end(), 0u);
+    const std::vector<std::uint32_t> rows = byPoint(s.XYData.X, s.XYData.Y, ids);
+    std::stable_partition(ids.begin(), ids.end(), [&](std::uint32_t i) { return fileFlags[i] == 0; });
+    const std::vector<std::uint32_t> file = byPoint(fileX, fileY, ids);
     s.Nondetect.assign(n, 0);
     s.NumNondetects = 0;
     for (std::size_t k = 0; k < n; ++k) {

@@ -42,8 +42,10 @@ AtsScorer::AtsScorer(CensoredData data) : data_(data) {
     const std::size_t n = data_.size();
     std::vector<std::uint32_t> ids(n);
     std::iota(ids.begin(), ids.end(), 0u);
-    std::sort(ids.begin(), ids.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return data_.x[a] < data_.x[b]; });
+    // Rows come sorted by X from the fit of all data: then nothing moves.
+    if (!std::is_sorted(data_.x.begin(), data_.x.end()))
+        std::sort(ids.begin(), ids.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return data_.x[a] < data_.x[b]; });
     xRank_.assign(n, 0);
     std::uint32_t rank = 0;
     for (std::size_t k = 0; k < n; ++k) {

@@ -52,11 +52,16 @@ CensoredTauResult CensoredKendallTau(const AtsScorer& scorer) {
     r.defined = true;
     r.tau = static_cast<double>(r.S) / (static_cast<double>(n) * static_cast<double>(n - 1) / 2.0);
 
-    std::vector<float> xs(d.x.begin(), d.x.end());
     std::vector<float> detects;
     std::vector<float> limits;
     for (std::int64_t i = 0; i < n; ++i) (d.nondetect[i] ? limits : detects).push_back(d.y[i]);
-    const GroupSums gx = Runs(xs);
+    // The groups of equal X are the scorer's X ranks.
+    GroupSums gx;
+    {
+        std::vector<std::int64_t> count(static_cast<std::size_t>(scorer.distinctX()) + 1, 0);
+        for (const std::uint32_t rank : scorer.xRank()) ++count[rank];
+        for (std::size_t rank = 1; rank < count.size(); ++rank) gx.Add(count[rank]);
+    }
     const GroupSums gd = Runs(detects);
     const GroupSums gl = Runs(limits);
 

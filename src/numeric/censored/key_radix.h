@@ -17,10 +17,16 @@ inline std::uint64_t OrderedBits(double v) {
     return (b >> 63) != 0 ? ~b : b | (std::uint64_t{1} << 63);
 }
 
-// Sorts items ascending by keyOf(item) (a double), stable; buffer is
-// scratch space that is kept between calls.
-template <typename T, typename KeyOf>
-void RadixSortByKey(std::vector<T>& items, std::vector<T>& buffer, KeyOf keyOf) {
+// The bits of a float likewise.
+inline std::uint32_t OrderedBits(float v) {
+    const auto b = std::bit_cast<std::uint32_t>(v);
+    return (b >> 31) != 0 ? ~b : b | (std::uint32_t{1} << 31);
+}
+
+// Sorts items ascending by bitsOf(item) (an unsigned 64-bit number), stable;
+// buffer is scratch space that is kept between calls.
+template <typename T, typename BitsOf>
+void RadixSortByBits(std::vector<T>& items, std::vector<T>& buffer, BitsOf bitsOf) {
     constexpr int kBits = 11;
     constexpr int kPasses = (64 + kBits - 1) / kBits;
     constexpr std::size_t kBuckets = std::size_t{1} << kBits;
@@ -29,7 +35,7 @@ void RadixSortByKey(std::vector<T>& items, std::vector<T>& buffer, KeyOf keyOf) 
     std::vector<std::array<std::uint32_t, kBuckets>> counts(kPasses);
     for (auto& c : counts) c.fill(0);
     for (const T& item : items) {
-        const std::uint64_t k = OrderedBits(keyOf(item));
+        const std::uint64_t k = bitsOf(item);
         for (int p = 0; p < kPasses; ++p) ++counts[p][(k >> (p * kBits)) & (kBuckets - 1)];
     }
     buffer.resize(n);
@@ -51,12 +57,18 @@ void RadixSortByKey(std::vector<T>& items, std::vector<T>& buffer, KeyOf keyOf) 
             sum += t;
         }
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint64_t k = OrderedBits(keyOf(src[i]));
+            const std::uint64_t k = bitsOf(src[i]);
             dst[c[(k >> (p * kBits)) & (kBuckets - 1)]++] = src[i];
         }
         std::swap(src, dst);
     }
     if (src != items.data()) std::memcpy(items.data(), src, n * sizeof(T));
+}
+
+// Sorts items ascending by keyOf(item) (a double), stable.
+template <typename T, typename KeyOf>
+void RadixSortByKey(std::vector<T>& items, std::vector<T>& buffer, KeyOf keyOf) {
+    RadixSortByBits(items, buffer, [&](const T& item) { return OrderedBits(keyOf(item)); });
 }
 
 }  // namespace vorlant
