@@ -67,4 +67,9 @@ int RunAtsLine(AnalysisState& s, AtsLineJob& job, const ShowMessage& show, JsonR
     return 0;
 }
 
+int RunAtsLine(AnalysisState& s, const ShowMessage& show, JsonReport* json) {
+    AtsLineJob here;
+    return RunAtsLine(s, here, show, json);
+}
+
 }  // namespace vorlant

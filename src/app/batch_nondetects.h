@@ -47,5 +47,7 @@ private:
 // on "too few detects" shows the failure and returns 1. The JSON report,
 // when there is one, gets its ats object.
 int RunAtsLine(AnalysisState& s, AtsLineJob& job, const ShowMessage& show, JsonReport* json);
+// The same with the line fitted here.
+int RunAtsLine(AnalysisState& s, const ShowMessage& show, JsonReport* json);
 
 }  // namespace vorlant
