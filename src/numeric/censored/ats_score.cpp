@@ -30,6 +30,11 @@ public:
         return s;
     }
     std::int64_t At(std::uint32_t i) const { return at_[i]; }
+    // Asks for the lines a later Add and Prefix at i start from.
+    void Prefetch(std::uint32_t i) const {
+        __builtin_prefetch(&t_[i]);
+        __builtin_prefetch(&at_[i]);
+    }
 
 private:
     std::vector<std::int32_t> t_;
@@ -125,6 +130,16 @@ std::int64_t AtsScorer::ScoreOf(const std::vector<std::uint32_t>& order,
                                 const std::vector<std::uint8_t>& groupStart) const {
     const std::size_t n = order.size();
     const auto& nd = data_.nondetect;
+    // Each point's X rank and flag in residual order, read once in a plain
+    // loop: the sweep below then reads them in sequence and can ask ahead
+    // for the tree's lines it will touch.
+    constexpr std::uint32_t kFlag = 0x80000000u;
+    std::vector<std::uint32_t> rankFlag(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t id = order[k];
+        rankFlag[k] = xRank_[id] | (nd[id] ? kFlag : 0u);
+    }
+    constexpr std::size_t kAhead = 16;
     Fenwick tree(distinctX_);
     std::int64_t inserted = 0;
     std::int64_t s = 0;
@@ -132,26 +147,26 @@ std::int64_t AtsScorer::ScoreOf(const std::vector<std::uint32_t>& order,
     while (k < n) {
         std::size_t e = k + 1;
         while (e < n && !groupStart[e]) ++e;
+        for (std::size_t j = k; j < e && j + kAhead < n; ++j) tree.Prefetch(rankFlag[j + kAhead] & ~kFlag);
         // A nondetect whose limit does not exceed a detect's residual lies
         // surely below it: the group's nondetects go in before its detects
         // are counted, its detects only after.
         for (std::size_t j = k; j < e; ++j) {
-            if (nd[order[j]]) {
-                tree.Add(xRank_[order[j]]);
+            if (rankFlag[j] & kFlag) {
+                tree.Add(rankFlag[j] & ~kFlag);
                 ++inserted;
             }
         }
         for (std::size_t j = k; j < e; ++j) {
-            const std::uint32_t id = order[j];
-            if (nd[id]) continue;
-            const std::uint32_t r = xRank_[id];
+            if (rankFlag[j] & kFlag) continue;
+            const std::uint32_t r = rankFlag[j];
             const std::int64_t left = tree.Prefix(r - 1);
             const std::int64_t right = inserted - left - tree.At(r);
             s += left - right;
         }
         for (std::size_t j = k; j < e; ++j) {
-            if (!nd[order[j]]) {
-                tree.Add(xRank_[order[j]]);
+            if (!(rankFlag[j] & kFlag)) {
+                tree.Add(rankFlag[j]);
                 ++inserted;
             }
         }

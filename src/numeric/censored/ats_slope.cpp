@@ -66,6 +66,14 @@ std::uint64_t CountInversions(std::vector<std::uint32_t> v) {
 // than this band are in the order of the exact slopes.
 bool Apart(double p, double q) { return std::fabs(p - q) > 1e-13 * std::max(std::fabs(p), std::fabs(q)); }
 
+// A point as the merges see it.
+struct PointAt {
+    float x;
+    float y;
+    std::uint32_t id;
+    std::uint8_t nd;
+};
+
 // One bound of the search with the residual order there and S there.
 struct BoundState {
     double beta = 0.0;
@@ -154,10 +162,24 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
     if (!(lo.score > 0 && hi.score < 0)) return result;
 
     // The pair as a breakpoint, ordered by X.
-    auto breakpoint = [&](std::uint32_t i, std::uint32_t j) {
-        if (x[j] < x[i]) std::swap(i, j);
-        const double v = (static_cast<double>(y[j]) - y[i]) / (static_cast<double>(x[j]) - x[i]);
-        return Breakpoint{i, j, v};
+    // The points by their place in the upper bound's order, everything a
+    // breakpoint needs in one line: the merges below name points by that
+    // place, in no useful order.
+    std::vector<PointAt> at;
+    auto placePoints = [&] {
+        at.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint32_t id = hi.order[k];
+            at[k] = PointAt{x[id], y[id], id, nd[id]};
+        }
+    };
+    // Which of the two lies left is a coin toss: chosen without a branch.
+    auto breakpoint = [](const PointAt& i, const PointAt& j) {
+        const bool swap = j.x < i.x;
+        const PointAt& a = swap ? j : i;
+        const PointAt& b = swap ? i : j;
+        const double v = (static_cast<double>(b.y) - a.y) / (static_cast<double>(b.x) - a.x);
+        return Breakpoint{a.id, b.id, v};
     };
 
     std::vector<std::uint32_t> posHi(n);
@@ -185,14 +207,16 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
             sampleSize >= static_cast<std::int64_t>(real)) {
             std::vector<Breakpoint> list;
             list.reserve(real);
+            placePoints();
             MergeInversions(seq, [&](const std::uint32_t* left, std::size_t c, std::uint32_t v) {
-                const std::uint32_t b = hi.order[v];
+                const PointAt b = at[v];
                 for (std::size_t k = 0; k < c; ++k) {
-                    const std::uint32_t a = hi.order[left[k]];
-                    if (nd[a] && nd[b]) continue;
+                    const PointAt& a = at[left[k]];
+                    if (a.nd & b.nd) continue;
                     list.push_back(breakpoint(a, b));
                 }
             });
+            std::vector<PointAt>().swap(at);
             auto cmp = [&](const Breakpoint& p, const Breakpoint& q) -> int {
                 if (Apart(p.value, q.value)) return p.value < q.value ? -1 : 1;
                 return exact::SlopeOrder(x[p.a], y[p.a], x[p.b], y[p.b], x[q.a], y[q.a], x[q.b],
@@ -253,15 +277,16 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
         std::uint64_t next = static_cast<std::uint64_t>(skip(rng));
         {
             std::vector<std::uint32_t> work = seq;
+            placePoints();
             MergeInversions(work, [&](const std::uint32_t* left, std::size_t c, std::uint32_t v) {
                 while (next < base + c) {
-                    const std::uint32_t a = hi.order[left[next - base]];
-                    const std::uint32_t b = hi.order[v];
-                    if (!(nd[a] && nd[b])) {
+                    const PointAt& a = at[left[next - base]];
+                    const PointAt& b = at[v];
+                    if (!(a.nd & b.nd)) {
                         const double val = breakpoint(a, b).value;
                         sample.push_back(val);
                         // A pair of detects moves S twice as far.
-                        if (!nd[a] && !nd[b]) sample.push_back(val);
+                        if (!(a.nd | b.nd)) sample.push_back(val);
                     }
                     next += 1 + static_cast<std::uint64_t>(skip(rng));
                 }
