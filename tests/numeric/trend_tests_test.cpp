@@ -122,15 +122,15 @@ struct Sample {
     int seasons = 1;
 };
 
-Sample MakeSample(std::mt19937_64& rng, std::size_t n, int seasons, int xLevels, int yLevels) {
+Sample MakeSample(std::mt19937_64& rng, std::size_t n, int seasons, int xLevels, int yLevels, float xFrom = 1990.0f) {
     Sample s;
     s.seasons = seasons;
     std::uniform_int_distribution<int> xs(0, xLevels - 1), ys(0, yLevels - 1), gs(0, seasons - 1);
     for (std::size_t i = 0; i < n; ++i) {
-        const float x = 1990.0f + static_cast<float>(xs(rng)) * 0.375f;
+        const float x = xFrom + static_cast<float>(xs(rng)) * 0.375f;
         s.x.push_back(x);
         s.y.push_back(static_cast<float>(ys(rng)) * 0.25f + 0.01f * static_cast<float>(i % 3) +
-                      0.05f * (x - 1990.0f));
+                      0.05f * (x - xFrom));
         s.w.push_back(static_cast<float>(ys(rng) % 5) + 0.5f * s.y.back());
         s.season.push_back(gs(rng));
     }
@@ -220,6 +220,43 @@ TEST(KendallCount, MidRanks) {
     std::vector<double> v = {3, 1, 3, 2, 3}, r(5);
     MidRanks(v, r);
     EXPECT_EQ(r, (std::vector<double>{4, 1, 4, 2, 4}));
+}
+
+// Values of both signs and of very different sizes, -0 beside +0 (equal),
+// in random order and in x order: the orders and ties the counts and ranks
+// take from the values' bits.
+TEST(KendallCount, SignedValuesOfEverySizeInAnyOrder) {
+    std::mt19937_64 rng(29);
+    const std::vector<double> pool = {-0.0, 0.0, -1e300, 1e300, -3.5, 3.5, -1e-300, 1e-300, 2.0, -2.0, 0.1, 7e22, -7e22, 5e-324};
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    std::normal_distribution<double> nd;
+    for (std::size_t n : {2u, 9u, 200u, 3000u}) {
+        for (bool xOrdered : {false, true}) {
+            std::vector<std::pair<double, double>> p;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double a = i % 3 ? pool[pick(rng)] : nd(rng) * 1e5;
+                const double b = i % 4 ? pool[pick(rng)] : nd(rng) * 1e-3;
+                p.push_back({a, b});
+            }
+            if (xOrdered)
+                std::stable_sort(p.begin(), p.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+            std::vector<double> x, y;
+            for (const auto& [a, b] : p) {
+                x.push_back(a);
+                y.push_back(b);
+            }
+            const KendallCount k = CountKendall(x, y);
+            const Direct want = DirectKendall(x, y);
+            EXPECT_EQ(k.S, want.S) << n << " " << xOrdered;
+            EXPECT_EQ(k.slopePairs, want.slopePairs) << n << " " << xOrdered;
+            ExpectClose(want.var, k.varS, "Var(S)");
+            std::vector<double> r(n);
+            MidRanks(y, r);
+            EXPECT_EQ(r, DirectRanks(y)) << n << " " << xOrdered;
+            MidRanks(x, r);
+            EXPECT_EQ(r, DirectRanks(x)) << n << " " << xOrdered;
+        }
+    }
 }
 
 // ---- slope selection ------------------------------------------------------
@@ -492,9 +529,12 @@ TEST(TrendTests, MatchDirectComputationsAtRandomSizes) {
     struct Case {
         std::size_t n;
         int seasons, xLevels, yLevels;
-    } cases[] = {{8, 2, 4, 3}, {40, 4, 24, 5}, {150, 12, 96, 8}, {400, 3, 160, 40}, {900, 12, 200, 6}};
+        float xFrom = 1990.0f;
+    } cases[] = {{8, 2, 4, 3}, {40, 4, 24, 5}, {150, 12, 96, 8}, {400, 3, 160, 40}, {900, 12, 200, 6},
+                 // X of both signs: the X order of the serial test and of the seasons.
+                 {300, 4, 120, 7, -20.0f}};
     for (const Case& c : cases) {
-        const Sample s = MakeSample(rng, c.n, c.seasons, c.xLevels, c.yLevels);
+        const Sample s = MakeSample(rng, c.n, c.seasons, c.xLevels, c.yLevels, c.xFrom);
         std::vector<std::string> names;
         TrendChoices ch;
         ch.serialCorrelation = true;

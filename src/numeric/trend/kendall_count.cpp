@@ -4,6 +4,8 @@
 #include <numeric>
 #include <vector>
 
+#include "numeric/trend/radix_order.h"
+
 namespace vorlant {
 namespace {
 
@@ -92,7 +94,10 @@ KendallCount CountKendall(std::span<const double> x, std::span<const double> y) 
             i = j;
         }
     } else {
-        std::sort(p.begin(), p.end(), byXY);
+        // By y, then stably by x: the order by (x, y).
+        std::vector<Pair> scratch;
+        trend_radix::SortBy(p, scratch, [](const Pair& a) { return trend_radix::ValueKey(a.y); });
+        trend_radix::SortBy(p, scratch, [](const Pair& a) { return trend_radix::ValueKey(a.x); });
     }
     const TieSums tx = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x; });
     const TieSums txy = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x && p[a].y == p[b].y; });
@@ -124,15 +129,16 @@ void MidRanks(std::span<const double> values, std::span<double> ranks) {
     const std::size_t n = values.size();
     // By value, equal values by place: the order of a stable sort.
     struct Entry {
-        double v;
+        std::uint64_t key;
         std::uint32_t i;
     };
-    std::vector<Entry> e(n);
-    for (std::size_t i = 0; i < n; ++i) e[i] = {values[i], static_cast<std::uint32_t>(i)};
-    std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.v < b.v || (a.v == b.v && a.i < b.i); });
+    std::vector<Entry> e(n), scratch;
+    for (std::size_t i = 0; i < n; ++i) e[i] = {trend_radix::ValueKey(values[i]), static_cast<std::uint32_t>(i)};
+    trend_radix::SortBy(e, scratch, [](const Entry& a) { return a.key; });
+    scratch = {};
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        while (j < n && e[j].v == e[i].v) ++j;
+        while (j < n && e[j].key == e[i].key) ++j;
         // Places i+1 .. j share their mean.
         const double mid = 0.5 * static_cast<double>(i + 1 + j);
         for (std::size_t k = i; k < j; ++k) ranks[e[k].i] = mid;

@@ -14,6 +14,7 @@
 #include "numeric/distribution_tails.h"
 #include "numeric/trend/group_slopes.h"
 #include "numeric/trend/kendall_count.h"
+#include "numeric/trend/radix_order.h"
 
 namespace vorlant {
 namespace {
@@ -22,16 +23,25 @@ __extension__ typedef __int128 Int128;
 
 double Sgn(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
 
-// Float bits as an unsigned key that sorts as the values do, -0 as +0.
-std::uint32_t OrderedBits(float v) {
-    const std::uint32_t u = std::bit_cast<std::uint32_t>(v == 0.0f ? 0.0f : v);
-    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
-}
-
-// Points of one season (or of all data), as doubles of the loaded values.
+// Points of one season (or of all data), as doubles of the loaded values, in
+// X order (equal X in file order).
 struct Series {
-    std::vector<double> x, y, w;
+    std::span<const double> x, y, w;
 };
+
+// Places of the points in X order, equal X in file order.
+std::vector<std::uint32_t> XOrder(std::span<const float> x) {
+    struct Item {
+        std::uint32_t key, at;
+    };
+    std::vector<Item> items(x.size()), scratch;
+    for (std::size_t i = 0; i < x.size(); ++i) items[i] = {trend_radix::ValueKey(x[i]), static_cast<std::uint32_t>(i)};
+    trend_radix::SortBy(items, scratch, [](const Item& t) { return std::uint64_t{t.key}; });
+    scratch = {};
+    std::vector<std::uint32_t> order(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) order[i] = items[i].at;
+    return order;
+}
 
 // Linear interpolation between the order statistics at 1-based position p.
 struct Position {
@@ -61,7 +71,8 @@ double CrossCovariance(std::span<const double> y, std::span<const double> w) {
     Int128 four = 0;
     for (std::size_t i = 0; i < n; ++i)
         four += static_cast<Int128>(std::llround(2.0 * ry[i])) * static_cast<Int128>(std::llround(2.0 * rw[i]));
-    const Int128 K = CountKendall(w, y).S;
+    // The mid-ranks order and tie the pairs as the values do, in fewer key bits.
+    const Int128 K = CountKendall(rw, ry).S;
     const Int128 N = static_cast<Int128>(n);
     return static_cast<double>(K + four - N * (N + 1) * (N + 1)) / 3.0;
 }
@@ -98,8 +109,12 @@ void LagSums(std::span<const double> a, std::span<const double> b, std::vector<d
     const double meanB = std::accumulate(b.begin(), b.end(), 0.0) / static_cast<double>(n);
     std::vector<std::complex<double>> in(L, 0.0), spectrum;
     for (std::size_t i = 0; i < n; ++i) in[i] = {a[i] - meanA, b[i] - meanB};
-    Eigen::FFT<double> fft;
+    // Unscaled: the sums only matter relative to the zero-lag sum, and
+    // L is a power of two, so skipping the 1/L changes no ratio.
+    Eigen::FFT<double> fft(Eigen::FFT<double>::impl_type(), Eigen::FFT<double>::Unscaled);
     fft.fwd(spectrum, in);
+    // The forward plan's twiddles (as large as the data) let go before the inverse's.
+    fft.impl().clear();
     // A = (Z_k + conj Z_{L-k}) / 2 and B = (Z_k - conj Z_{L-k}) / 2i; |A|^2 + i |B|^2 back.
     for (std::size_t k = 0; k < L; ++k) {
         const std::complex<double> z = spectrum[k], w = std::conj(spectrum[(L - k) % L]);
@@ -177,14 +192,28 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
     }
     const ProgressSpan& progress = choices.progress;
 
-    // Groups: the seasons, or all data as one.
+    // Groups: the seasons, or all data as one, each in X order, side by side.
     const std::size_t K = seasonal ? data.seasonNames.size() : 1;
+    const std::vector<std::uint32_t> xOrder = XOrder(data.x);
+    std::vector<std::size_t> start(K + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) ++start[(seasonal ? static_cast<std::size_t>(data.season[i]) : 0) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<double> groupX(n), groupY(n), groupW(partial ? n : 0);
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (const std::uint32_t at : xOrder) {
+            const std::size_t to = next[seasonal ? static_cast<std::size_t>(data.season[at]) : 0]++;
+            groupX[to] = data.x[at];
+            groupY[to] = data.y[at];
+            if (partial) groupW[to] = data.covariable[at];
+        }
+    }
     std::vector<Series> groups(K);
-    for (std::size_t i = 0; i < n; ++i) {
-        Series& g = groups[seasonal ? static_cast<std::size_t>(data.season[i]) : 0];
-        g.x.push_back(data.x[i]);
-        g.y.push_back(data.y[i]);
-        if (partial) g.w.push_back(data.covariable[i]);
+    for (std::size_t g = 0; g < K; ++g) {
+        const std::size_t b = start[g], len = start[g + 1] - start[g];
+        groups[g].x = std::span<const double>(groupX).subspan(b, len);
+        groups[g].y = std::span<const double>(groupY).subspan(b, len);
+        if (partial) groups[g].w = std::span<const double>(groupW).subspan(b, len);
     }
     if (seasonal) {
         for (std::size_t g = 0; g < K; ++g) {
@@ -332,18 +361,13 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
 
         if (choices.serialCorrelation) {
             MannKendall mk;
-            // X order, equal X in file order: one key of x and place a point.
-            std::vector<std::uint64_t> order(n);
-            for (std::size_t i = 0; i < n; ++i) order[i] = (static_cast<std::uint64_t>(OrderedBits(data.x[i])) << 32) | i;
-            std::sort(order.begin(), order.end());
             std::vector<double> x(n), y(n), e(n), r(n);
             for (std::size_t i = 0; i < n; ++i) {
-                const std::size_t at = static_cast<std::uint32_t>(order[i]);
+                const std::size_t at = xOrder[i];
                 x[i] = data.x[at];
                 y[i] = data.y[at];
                 e[i] = y[i] - choices.detrendSlope * x[i];
             }
-            order = {};
             const KendallCount c = CountKendall(x, y);
             // Each buffer let go once done: at 10^6 points the transform's two are 64 MB.
             x = {};
