@@ -229,9 +229,22 @@ GroupSlopes::Moved GroupSlopes::Move(const Range& r, std::vector<Point>& order, 
     // the choice of each step is data, not a branch.
     const bool counting = take.kind == Take::Kind::Count;
     const bool sampling = take.kind == Take::Kind::Sample;
+    auto before = [&](const Item& q, const Item& p) { return q.k != p.k ? q.k < p.k : less(q, p); };
     auto merge = [&](const Item* src, std::size_t mid, std::size_t h, Item* dst) {
         std::size_t i = 0, j = mid, k = 0;
-        while (i < mid && j < h) {
+        std::size_t end = h;  // src[end, h): right items after every left one
+        if (mid >= 64 && h > mid) {
+            // The order of the cut below is close to this one, so long runs
+            // hardly overlap: the left items no right one precedes and the
+            // right items that precede no left one are copied as they are,
+            // and only the overlap is merged (the same steps, carrying the
+            // same pairs, as a merge of the whole).
+            i = static_cast<std::size_t>(std::partition_point(src, src + mid, [&](const Item& p) { return !before(src[mid], p); }) - src);
+            end = static_cast<std::size_t>(std::partition_point(src + mid, src + h, [&](const Item& q) { return before(q, src[mid - 1]); }) - src);
+            std::copy(src, src + i, dst);
+            k = i;
+        }
+        while (i < mid && j < end) {
             const Item& p = src[i];
             const Item& q = src[j];
             const bool right = q.k != p.k ? q.k < p.k : less(q, p);
