@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "numeric/exact_sign.h"
+#include "numeric/trend/radix_order.h"
 
 namespace vorlant {
 namespace {
@@ -50,13 +51,15 @@ void ValuesAt(std::vector<double>& v, std::span<const std::size_t> places, std::
 GroupSlopes::GroupSlopes(std::span<const float> x, std::span<const float> y, std::span<const std::int32_t> group,
                          int groups, GroupSlopeOptions options)
     : options_(options), rng_(options.seed) {
+    auto shared = std::make_shared<Shared>();
+    Shared& d = *shared;
     const std::size_t n = x.size();
     if (group.empty()) groups = 1;
     const std::size_t G = static_cast<std::size_t>(groups);
     std::vector<std::int64_t> count(G + 1, 0);
     for (std::size_t i = 0; i < n; ++i) ++count[group.empty() ? 1 : static_cast<std::size_t>(group[i]) + 1];
     std::partial_sum(count.begin(), count.end(), count.begin());
-    offset_ = count;
+    d.offset = count;
     // Each point as one key of (x, y) that sorts as the pair does; x = -0 is
     // taken as +0 so that equal x stay together, ordered by y.
     std::vector<std::uint64_t> keys(n);
@@ -66,28 +69,31 @@ GroupSlopes::GroupSlopes(std::span<const float> x, std::span<const float> y, std
         keys[static_cast<std::size_t>(next[group.empty() ? 0 : static_cast<std::size_t>(group[i])]++)] =
             (static_cast<std::uint64_t>(OrderedBits(xi)) << 32) | OrderedBits(y[i]);
     }
-    points_.resize(n);
-    groupPairs_.assign(G, 0);
-    above_.assign(n + G, 0);
+    d.points.resize(n);
+    d.groupPairs.assign(G, 0);
+    d.above.assign(n + G, 0);
     std::size_t largest = 0;
+    std::vector<std::uint64_t> groupKeys, scratch;
     for (std::size_t g = 0; g < G; ++g) {
-        const std::size_t base = static_cast<std::size_t>(offset_[g]);
-        const std::size_t ng = static_cast<std::size_t>(offset_[g + 1]) - base;
+        const std::size_t base = static_cast<std::size_t>(d.offset[g]);
+        const std::size_t ng = static_cast<std::size_t>(d.offset[g + 1]) - base;
         largest = std::max(largest, ng);
-        std::sort(keys.begin() + static_cast<std::ptrdiff_t>(base), keys.begin() + static_cast<std::ptrdiff_t>(base + ng));
+        groupKeys.assign(keys.begin() + static_cast<std::ptrdiff_t>(base), keys.begin() + static_cast<std::ptrdiff_t>(base + ng));
+        trend_radix::SortBy(groupKeys, scratch, [](std::uint64_t k) { return k; });
+        std::copy(groupKeys.begin(), groupKeys.end(), keys.begin() + static_cast<std::ptrdiff_t>(base));
         for (std::size_t i = base; i < base + ng; ++i)
-            points_[i] = {FromOrderedBits(static_cast<std::uint32_t>(keys[i] >> 32)),
+            d.points[i] = {FromOrderedBits(static_cast<std::uint32_t>(keys[i] >> 32)),
                           FromOrderedBits(static_cast<std::uint32_t>(keys[i]))};
         // above[i+1] - above[i]: the points after i with a larger x.
-        std::int64_t* above = above_.data() + base + g;
+        std::int64_t* above = d.above.data() + base + g;
         for (std::size_t i = 0; i < ng;) {
             std::size_t end = i + 1;
-            while (end < ng && points_[base + end].x == points_[base + i].x) ++end;
+            while (end < ng && d.points[base + end].x == d.points[base + i].x) ++end;
             for (std::size_t k = i; k < end; ++k) above[k + 1] = above[k] + static_cast<std::int64_t>(ng - end);
             i = end;
         }
-        groupPairs_[g] = above[ng];
-        pairs_ += above[ng];
+        d.groupPairs[g] = above[ng];
+        d.pairs += above[ng];
     }
     itemsA_.reserve(largest);
     itemsB_.reserve(largest);
@@ -95,6 +101,7 @@ GroupSlopes::GroupSlopes(std::span<const float> x, std::span<const float> y, std
     // Listing is cheap next to a pass over the points: up to 8 slopes a point
     // (64 MB at 10^6) are listed rather than narrowed once more.
     if (options_.listLimit <= 0) options_.listLimit = std::max<std::int64_t>(std::int64_t{1} << 22, 8 * nn);
+    data_ = std::move(shared);
 }
 
 void GroupSlopes::Report() {
@@ -129,30 +136,30 @@ void GroupSlopes::DirectSample(const Range& r, std::int64_t m, std::vector<doubl
     for (std::int64_t s = 0; s < m; ++s) {
         sum += gaps[static_cast<std::size_t>(s)];
         const std::int64_t u = std::clamp<std::int64_t>(static_cast<std::int64_t>(sum * scale), 0, r.pairs - 1);
-        while (u >= before + groupPairs_[g]) {
-            before += groupPairs_[g++];
+        while (u >= before + data_->groupPairs[g]) {
+            before += data_->groupPairs[g++];
             i = 0;
         }
         const std::int64_t local = u - before;
-        const std::size_t base = static_cast<std::size_t>(offset_[g]);
-        const std::size_t ng = static_cast<std::size_t>(offset_[g + 1]) - base;
-        const std::int64_t* above = above_.data() + base + g;
+        const std::size_t base = static_cast<std::size_t>(data_->offset[g]);
+        const std::size_t ng = static_cast<std::size_t>(data_->offset[g + 1]) - base;
+        const std::int64_t* above = data_->above.data() + base + g;
         while (above[i + 1] <= local) ++i;
         const std::size_t j = ng - static_cast<std::size_t>(above[i + 1] - above[i]) + static_cast<std::size_t>(local - above[i]);
-        const Point& p = points_[base + i];
-        const Point& q = points_[base + j];
+        const Point& p = data_->points[base + i];
+        const Point& q = data_->points[base + j];
         out.push_back((static_cast<double>(q.y) - p.y) / (static_cast<double>(q.x) - p.x));
     }
 }
 
 void GroupSlopes::OrderAt(const Range& r, const Bound& lo, std::vector<Point>& order) {
-    const std::size_t first = static_cast<std::size_t>(offset_[r.g0]);
-    order.assign(points_.begin() + static_cast<std::ptrdiff_t>(first), points_.begin() + offset_[r.g1]);
+    const std::size_t first = static_cast<std::size_t>(data_->offset[r.g0]);
+    order.assign(data_->points.begin() + static_cast<std::ptrdiff_t>(first), data_->points.begin() + data_->offset[r.g1]);
     if (lo.infinite) return;
     const double t = lo.value;
     for (std::size_t g = r.g0; g < r.g1; ++g) {
-        const std::size_t base = static_cast<std::size_t>(offset_[g]);
-        const std::size_t n = static_cast<std::size_t>(offset_[g + 1]) - base;
+        const std::size_t base = static_cast<std::size_t>(data_->offset[g]);
+        const std::size_t n = static_cast<std::size_t>(data_->offset[g + 1]) - base;
         Point* ord = order.data() + (base - first);
         std::vector<Item>& a = itemsA_;
         a.resize(n);
@@ -173,8 +180,8 @@ void GroupSlopes::OrderAt(const Range& r, const Bound& lo, std::vector<Point>& o
 GroupSlopes::Moved GroupSlopes::Move(const Range& r, std::vector<Point>& order, const Bound& to, Take& take,
                                      double expected) {
     Moved res;
-    const std::size_t first = static_cast<std::size_t>(offset_[r.g0]);
-    const double points = static_cast<double>(offset_[r.g1] - offset_[r.g0]);
+    const std::size_t first = static_cast<std::size_t>(data_->offset[r.g0]);
+    const double points = static_cast<double>(data_->offset[r.g1] - data_->offset[r.g0]);
     // Straight insertion costs a move a pair carried past another; a merge
     // sort about log2(n) moves a point. Insertion gives up past a budget, so
     // a wrong guess costs at most a few times the merge sort.
@@ -276,8 +283,8 @@ GroupSlopes::Moved GroupSlopes::Move(const Range& r, std::vector<Point>& order, 
     };
 
     for (std::size_t g = r.g0; g < r.g1; ++g) {
-        const std::size_t base = static_cast<std::size_t>(offset_[g]);
-        const std::size_t n = static_cast<std::size_t>(offset_[g + 1]) - base;
+        const std::size_t base = static_cast<std::size_t>(data_->offset[g]);
+        const std::size_t n = static_cast<std::size_t>(data_->offset[g + 1]) - base;
         if (n < 2) continue;
         Point* ord = order.data() + (base - first);
         a.resize(n);
@@ -340,7 +347,7 @@ GroupSlopes::Moved GroupSlopes::Move(const Range& r, std::vector<Point>& order, 
 }
 
 GroupSlopes::Counts GroupSlopes::CountAt(double t) {
-    const Range r{0, groupPairs_.size(), pairs_};
+    const Range r{0, data_->groupPairs.size(), data_->pairs};
     std::vector<Point> order;
     OrderAt(r, Bound{}, order);
     Take take;
@@ -349,19 +356,19 @@ GroupSlopes::Counts GroupSlopes::CountAt(double t) {
 }
 
 std::vector<double> GroupSlopes::Select(std::span<const std::int64_t> ranks) {
-    return SelectIn(Range{0, groupPairs_.size(), pairs_}, ranks);
+    return SelectIn(Range{0, data_->groupPairs.size(), data_->pairs}, ranks);
 }
 
 std::vector<double> GroupSlopes::SelectInGroup(int group, std::span<const std::int64_t> ranks) {
     const std::size_t g = static_cast<std::size_t>(group);
-    return SelectIn(Range{g, g + 1, groupPairs_[g]}, ranks);
+    return SelectIn(Range{g, g + 1, data_->groupPairs[g]}, ranks);
 }
 
 std::vector<double> GroupSlopes::SelectIn(const Range& range, std::span<const std::int64_t> ranks) {
     std::vector<double> result(ranks.size(), 0.0);
     for (std::int64_t k : ranks)
         if (k < 1 || k > range.pairs) throw std::out_of_range("slope rank outside the pairs");
-    const std::int64_t points = offset_[range.g1] - offset_[range.g0];
+    const std::int64_t points = data_->offset[range.g1] - data_->offset[range.g0];
     const std::int64_t listLimit = options_.listLimit;
     // A sample of m slopes leaves a band of about 6/sqrt(m) of the slopes
     // around each rank, to be sampled again or listed. A sample drawn straight

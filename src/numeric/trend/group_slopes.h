@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct GroupSlopeOptions {
     ProgressSpan progress;
 };
 
+// A copy shares the points with the selector it was made from and selects on
+// its own: copies may select at the same time on different threads (give
+// those no progress to report).
 class GroupSlopes {
 public:
     // group[i] in [0, groups) names the group of point i; an empty span puts
@@ -40,9 +44,9 @@ public:
                 int groups, GroupSlopeOptions options = {});
 
     // Pairs within a group with different x, of all groups or of one.
-    std::int64_t pairCount() const { return pairs_; }
-    std::int64_t pairCount(int group) const { return groupPairs_[static_cast<std::size_t>(group)]; }
-    int groupCount() const { return static_cast<int>(groupPairs_.size()); }
+    std::int64_t pairCount() const { return data_->pairs; }
+    std::int64_t pairCount(int group) const { return data_->groupPairs[static_cast<std::size_t>(group)]; }
+    int groupCount() const { return static_cast<int>(data_->groupPairs.size()); }
 
     // The slopes at the given 1-based ranks of the ascending slopes, each in
     // [1, pairCount()]; any order, repeats allowed.
@@ -104,12 +108,17 @@ private:
     std::int64_t Skip(double rate, double logKeep);
     void Report();
 
-    std::vector<Point> points_;         // group by group, each by (x, y)
-    std::vector<std::int64_t> offset_;  // group starts, one past the last at the end
-    std::vector<std::int64_t> groupPairs_;
-    std::vector<std::int64_t> above_;   // per group, n+1 prefix counts of the pairs (i, j > i) with x_j > x_i
+    // The points and their pair counts, read only once made: copies of a
+    // selector share them.
+    struct Shared {
+        std::vector<Point> points;         // group by group, each by (x, y)
+        std::vector<std::int64_t> offset;  // group starts, one past the last at the end
+        std::vector<std::int64_t> groupPairs;
+        std::vector<std::int64_t> above;   // per group, n+1 prefix counts of the pairs (i, j > i) with x_j > x_i
+        std::int64_t pairs = 0;
+    };
+    std::shared_ptr<const Shared> data_;
     std::vector<Item> itemsA_, itemsB_;  // the moves' buffers, kept between them
-    std::int64_t pairs_ = 0;
     GroupSlopeOptions options_;
     std::uint64_t rng_;
     int passes_ = 0;

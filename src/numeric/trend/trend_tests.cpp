@@ -4,8 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <atomic>
+#include <future>
 #include <map>
 #include <numeric>
+#include <optional>
 
 #include <Eigen/Dense>
 #include <unsupported/Eigen/FFT>
@@ -236,37 +239,55 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
     progress(0.05);
 
     // The slopes on a helper thread while the other tests run on this one
-    // (which alone tells the progress): the seasons' own slopes, and the
-    // seasonal slope with its interval's neighbours from the union of the
-    // seasons' pairs.
+    // (which alone tells the progress): the seasonal slope with its
+    // interval's neighbours from the union of the seasons' pairs, then the
+    // seasons' own slopes, which this thread shares once its tests are done.
     std::vector<std::optional<double>> seasonSlope(K);
     std::int64_t slopeCount = 0;
     Position lo, hi;
     std::vector<double> selected;
-    auto selectSlopes = [&] {
-        // One selector for the seasons' own slopes and for the seasonal slope.
-        GroupSlopes all(data.x, data.y, data.season, static_cast<int>(K));
-        for (std::size_t g = 0; g < K; ++g) {
+    // The seasons' own slopes, taken one by one by whichever thread is free.
+    std::atomic<std::size_t> nextSeason{0};
+    auto seasonSlopes = [&](GroupSlopes& gs) {
+        for (std::size_t g; (g = nextSeason++) < K;) {
             if (groups[g].x.size() < 2 || counts[g].slopePairs == 0) continue;
             const int group = static_cast<int>(g);
-            const std::int64_t m = all.pairCount(group);
+            const std::int64_t m = gs.pairCount(group);
             const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
-            const std::vector<double> v = all.SelectInGroup(group, ranks);
+            const std::vector<double> v = gs.SelectInGroup(group, ranks);
             seasonSlope[g] = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
         }
-        const std::int64_t m = all.pairCount();
-        slopeCount = m;
-        if (m == 0) return;
-        const double C = NormalQuantile(1.0 - 0.5 * (1.0 - choices.confidence)) * std::sqrt(var);
-        lo = At((static_cast<double>(m) - C) / 2.0, m);
-        hi = At((static_cast<double>(m) + C) / 2.0 + 1.0, m);
-        std::vector<std::int64_t> ranks = {(m + 1) / 2, m / 2 + 1};
-        for (const Position& p : {lo, hi}) {
-            if (!p.inside) continue;
-            ranks.push_back(p.floor);
-            if (p.frac > 0.0) ranks.push_back(p.floor + 1);
+    };
+    // A copy of the selector for this thread, made by the helper before it
+    // starts selecting; the helper cannot wait for this thread (without a
+    // thread of its own it runs first, to its end).
+    std::optional<GroupSlopes> spare;
+    std::promise<void> spareMade;
+    auto selectSlopes = [&] {
+        std::optional<GroupSlopes> all;
+        try {
+            all.emplace(data.x, data.y, data.season, static_cast<int>(K));
+            spare.emplace(*all);
+        } catch (...) {
+            spareMade.set_exception(std::current_exception());
+            throw;
         }
-        selected = all.Select(ranks);
+        spareMade.set_value();
+        const std::int64_t m = all->pairCount();
+        slopeCount = m;
+        if (m > 0) {
+            const double C = NormalQuantile(1.0 - 0.5 * (1.0 - choices.confidence)) * std::sqrt(var);
+            lo = At((static_cast<double>(m) - C) / 2.0, m);
+            hi = At((static_cast<double>(m) + C) / 2.0 + 1.0, m);
+            std::vector<std::int64_t> ranks = {(m + 1) / 2, m / 2 + 1};
+            for (const Position& p : {lo, hi}) {
+                if (!p.inside) continue;
+                ranks.push_back(p.floor);
+                if (p.frac > 0.0) ranks.push_back(p.floor + 1);
+            }
+            selected = all->Select(ranks);
+        }
+        seasonSlopes(*all);
     };
 
     auto otherTests = [&] {
@@ -425,6 +446,10 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             res.partial = pm;
         }
         progress(0.9);
+        if (seasonal) {
+            spareMade.get_future().get();
+            seasonSlopes(*spare);
+        }
     };
 
     if (seasonal)
