@@ -47,23 +47,47 @@ TrendInput ReadTrendInput(const std::string& path, const TrendColumns& c) {
     const bool seasonText = c.seasons == SeasonSource::Column || c.seasons == SeasonSource::DateMonth;
     const int needed = std::max({c.xColumn, c.yColumn, seasonText ? c.seasonColumn : 0, c.covariableColumn});
     std::unordered_map<std::string, std::int32_t> labels;
-    std::string_view line;
     std::int64_t lineNumber = 0;
-    if (c.firstLineIsHeader && reader.Next(line)) ++lineNumber;
-    std::vector<std::string_view> fields;
     if (c.seasons == SeasonSource::FromX)
         for (int k = 1; k <= c.perYear; ++k) in.seasonNames.push_back(std::to_string(k));
     if (c.seasons == SeasonSource::DateMonth)
         for (int k = 1; k <= 12; ++k) in.seasonNames.push_back(std::to_string(k));
-    while (reader.Next(line)) {
+    // The reader gives the first line (past a byte-order mark); the rest are
+    // split here in one pass over their characters that finds the tabs and
+    // the line's end together, the lines ending as the reader ends them.
+    const std::string_view text = reader.Text();
+    const std::size_t size = text.size();
+    std::string_view first;
+    if (!reader.Next(first)) return in;
+    std::size_t pos = static_cast<std::size_t>(first.data() - text.data());
+    auto after = [&](std::size_t end) {  // the start of the line after one ending at `end`
+        if (end >= size) return size;
+        return text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? end + 2 : end + 1;
+    };
+    if (c.firstLineIsHeader) {
+        ++lineNumber;
+        pos = after(pos + first.size());
+    }
+    const auto lines = static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), '\n')) + 1;
+    in.x.reserve(lines);
+    in.y.reserve(lines);
+    if (c.covariableColumn) in.covariable.reserve(lines);
+    if (c.seasons != SeasonSource::None) in.season.reserve(lines);
+    std::vector<std::string_view> fields;
+    while (pos < size) {
         ++lineNumber;
         fields.clear();
-        for (std::size_t start = 0;;) {
-            const auto tab = line.find('\t', start);
-            fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-            if (tab == std::string_view::npos || static_cast<int>(fields.size()) >= needed) break;
-            start = tab + 1;
+        std::size_t i = pos;
+        for (std::size_t from = pos;; ++i) {
+            const char ch = i < size ? text[i] : '\n';
+            const bool end = ch == '\n' || ch == '\r';
+            if (end || ch == '\t') {
+                if (static_cast<int>(fields.size()) < needed) fields.push_back(text.substr(from, i - from));
+                from = i + 1;
+                if (end) break;
+            }
         }
+        pos = after(i);
         auto fail = [&](TrendInputProblem p) {
             in.problem = p;
             in.line = lineNumber;
