@@ -81,29 +81,31 @@ KendallCount CountKendall(std::span<const double> x, std::span<const double> y) 
     const std::size_t n = x.size();
     r.n = static_cast<std::int64_t>(n);
     if (n < 2) return r;
-    // The pairs themselves sorted, not indices to them: no look-ups.
-    std::vector<Pair> p(n);
-    for (std::size_t i = 0; i < n; ++i) p[i] = {x[i], y[i]};
-    const auto byXY = [](const Pair& a, const Pair& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
-    if (std::is_sorted(p.begin(), p.end(), [](const Pair& a, const Pair& b) { return a.x < b.x; })) {
-        // Already in x order (a series in time order): only the runs of equal x to sort.
+    TieSums tx, txy;
+    std::vector<double> ys(n);
+    if (std::is_sorted(x.begin(), x.end())) {
+        // Already in x order (a series in time order): only the runs of equal x to sort by y.
+        std::copy(y.begin(), y.end(), ys.begin());
         for (std::size_t i = 0; i < n;) {
             std::size_t j = i + 1;
-            while (j < n && p[j].x == p[i].x) ++j;
-            if (j - i > 1) std::sort(p.begin() + static_cast<std::ptrdiff_t>(i), p.begin() + static_cast<std::ptrdiff_t>(j), byXY);
+            while (j < n && x[j] == x[i]) ++j;
+            if (j - i > 1) std::sort(ys.begin() + static_cast<std::ptrdiff_t>(i), ys.begin() + static_cast<std::ptrdiff_t>(j));
             i = j;
         }
+        tx = GroupSums(n, [&](std::size_t a, std::size_t b) { return x[a] == x[b]; });
+        txy = GroupSums(n, [&](std::size_t a, std::size_t b) { return x[a] == x[b] && ys[a] == ys[b]; });
     } else {
-        // By y, then stably by x: the order by (x, y).
-        std::vector<Pair> scratch;
+        // The pairs themselves sorted, not indices to them: no look-ups. By y,
+        // then stably by x: the order by (x, y).
+        std::vector<Pair> p(n), scratch;
+        for (std::size_t i = 0; i < n; ++i) p[i] = {x[i], y[i]};
         trend_radix::SortBy(p, scratch, [](const Pair& a) { return trend_radix::ValueKey(a.y); });
         trend_radix::SortBy(p, scratch, [](const Pair& a) { return trend_radix::ValueKey(a.x); });
+        scratch = {};
+        tx = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x; });
+        txy = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x && p[a].y == p[b].y; });
+        for (std::size_t i = 0; i < n; ++i) ys[i] = p[i].y;
     }
-    const TieSums tx = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x; });
-    const TieSums txy = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x && p[a].y == p[b].y; });
-    std::vector<double> ys(n);
-    for (std::size_t i = 0; i < n; ++i) ys[i] = p[i].y;
-    p = {};
     // With x ascending and equal x by y, every exchange is a pair with x_i < x_j, y_i > y_j.
     const std::int64_t discordant = MergeInversions(ys);
     const TieSums ty = GroupSums(n, [&](std::size_t a, std::size_t b) { return ys[a] == ys[b]; });

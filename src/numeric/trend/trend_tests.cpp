@@ -103,8 +103,9 @@ namespace {
 
 // The lag sums sum_t d_t d_{t+k} of the centred series a and b at once: one
 // zero-padded complex FFT carries a in its real and b in its imaginary part.
-// Two buffers only: at 10^6 points each is 32 MB.
-void LagSums(std::span<const double> a, std::span<const double> b, std::vector<double>& ra, std::vector<double>& rb) {
+// Two buffers of the transform's size, the series let go once they are in
+// the first: at 10^6 points each buffer is 32 MB.
+void LagSums(std::vector<double>&& a, std::vector<double>&& b, std::vector<double>& ra, std::vector<double>& rb) {
     const std::size_t n = a.size();
     std::size_t L = 1;
     while (L < 2 * n) L *= 2;
@@ -112,6 +113,8 @@ void LagSums(std::span<const double> a, std::span<const double> b, std::vector<d
     const double meanB = std::accumulate(b.begin(), b.end(), 0.0) / static_cast<double>(n);
     std::vector<std::complex<double>> in(L, 0.0), spectrum;
     for (std::size_t i = 0; i < n; ++i) in[i] = {a[i] - meanA, b[i] - meanB};
+    a = {};
+    b = {};
     // Unscaled: the sums only matter relative to the zero-lag sum, and
     // L is a power of two, so skipping the 1/L changes no ratio.
     Eigen::FFT<double> fft(Eigen::FFT<double>::impl_type(), Eigen::FFT<double>::Unscaled);
@@ -143,16 +146,26 @@ void FromLagSums(std::vector<double>& r) {
 
 }  // namespace
 
-void Autocorrelations(std::span<const double> a, std::span<const double> b, std::vector<double>& acfA,
-                      std::vector<double>& acfB) {
+namespace {
+
+// Autocorrelations of a and b, which it lets go.
+void AutocorrelationsOf(std::vector<double>&& a, std::vector<double>&& b, std::vector<double>& acfA,
+                        std::vector<double>& acfB) {
     if (a.empty()) {
         acfA.clear();
         acfB.clear();
         return;
     }
-    LagSums(a, b, acfA, acfB);
+    LagSums(std::move(a), std::move(b), acfA, acfB);
     FromLagSums(acfA);
     FromLagSums(acfB);
+}
+
+}  // namespace
+
+void Autocorrelations(std::span<const double> a, std::span<const double> b, std::vector<double>& acfA,
+                      std::vector<double>& acfB) {
+    AutocorrelationsOf(std::vector<double>(a.begin(), a.end()), std::vector<double>(b.begin(), b.end()), acfA, acfB);
 }
 
 std::vector<double> Autocorrelation(std::span<const double> v) {
@@ -197,7 +210,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
 
     // Groups: the seasons, or all data as one, each in X order, side by side.
     const std::size_t K = seasonal ? data.seasonNames.size() : 1;
-    const std::vector<std::uint32_t> xOrder = XOrder(data.x);
+    std::vector<std::uint32_t> xOrder = XOrder(data.x);
     std::vector<std::size_t> start(K + 1, 0);
     for (std::size_t i = 0; i < n; ++i) ++start[(seasonal ? static_cast<std::size_t>(data.season[i]) : 0) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
@@ -246,11 +259,12 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
     std::int64_t slopeCount = 0;
     Position lo, hi;
     std::vector<double> selected;
+    std::vector<double> medianX(K, 0.0), medianY(K, 0.0);  // of each season, for its intercept
     // The seasons' own slopes, taken one by one by whichever thread is free.
     std::atomic<std::size_t> nextSeason{0};
     auto seasonSlopes = [&](GroupSlopes& gs) {
         for (std::size_t g; (g = nextSeason++) < K;) {
-            if (groups[g].x.size() < 2 || counts[g].slopePairs == 0) continue;
+            if (counts[g].n < 2 || counts[g].slopePairs == 0) continue;
             const int group = static_cast<int>(g);
             const std::int64_t m = gs.pairCount(group);
             const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
@@ -380,48 +394,11 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         }
         progress(0.3);
 
-        if (choices.serialCorrelation) {
-            MannKendall mk;
-            std::vector<double> x(n), y(n), e(n), r(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::size_t at = xOrder[i];
-                x[i] = data.x[at];
-                y[i] = data.y[at];
-                e[i] = y[i] - choices.detrendSlope * x[i];
-            }
-            const KendallCount c = CountKendall(x, y);
-            // Each buffer let go once done: at 10^6 points the transform's two are 64 MB.
-            x = {};
-            y = {};
-            mk.n = c.n;
-            mk.S = c.S;
-            mk.varS = c.varS;
-            mk.z = ContinuityZ(static_cast<double>(c.S), c.varS);
-            mk.p = PValue(mk.z);
-            MidRanks(e, r);
-            std::vector<double> rankAcf, acf;
-            Autocorrelations(r, e, rankAcf, acf);
-            e = {};
-            r = {};
-            auto corrected = [&](double factor, TrendWarning warning) {
-                SerialCorrection s;
-                s.factor = factor;
-                const double v = c.varS * factor;
-                if (v > 0.0 && std::isfinite(v)) {
-                    s.varS = v;
-                    s.z = ContinuityZ(static_cast<double>(c.S), v);
-                    s.p = PValue(s.z);
-                } else {
-                    res.warnings.push_back(warning);
-                }
-                return s;
-            };
-            mk.hamedRao = corrected(HamedRaoFactor(rankAcf, mk.n), TrendWarning::HamedRaoUndefined);
-            mk.yueWang = corrected(YueWangFactor(acf, mk.n), TrendWarning::YueWangUndefined);
-            res.mannKendall = mk;
-        }
-        progress(0.7);
-
+        // The partial test and the seasons' medians before the serial tests:
+        // the seasons' columns are let go before the serial tests' transform,
+        // whose buffers are the largest of the run. Its warning keeps its
+        // place after theirs.
+        bool partialUndefined = false;
         if (partial) {
             PartialMannKendall pm;
             pm.column = choices.covariableColumn;
@@ -442,9 +419,63 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                 pm.z = ContinuityZ(pm.S, pm.varS);
                 pm.p = PValue(pm.z);
             }
-            if (!pm.z) res.warnings.push_back(TrendWarning::PartialUndefined);
+            partialUndefined = !pm.z;
             res.partial = pm;
         }
+        if (seasonal) {
+            for (std::size_t g = 0; g < K; ++g) {
+                if (groups[g].x.size() < 2) continue;
+                medianX[g] = MedianOf(groups[g].x);
+                medianY[g] = MedianOf(groups[g].y);
+            }
+        }
+        groups = {};
+        groupX = {};
+        groupY = {};
+        groupW = {};
+        progress(0.5);
+
+        if (choices.serialCorrelation) {
+            MannKendall mk;
+            std::vector<double> x(n), y(n), e(n), r(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t at = xOrder[i];
+                x[i] = data.x[at];
+                y[i] = data.y[at];
+                e[i] = y[i] - choices.detrendSlope * x[i];
+            }
+            xOrder = {};
+            const KendallCount c = CountKendall(x, y);
+            // Each buffer let go once done: at 10^6 points the transform's two are 64 MB.
+            x = {};
+            y = {};
+            mk.n = c.n;
+            mk.S = c.S;
+            mk.varS = c.varS;
+            mk.z = ContinuityZ(static_cast<double>(c.S), c.varS);
+            mk.p = PValue(mk.z);
+            MidRanks(e, r);
+            std::vector<double> rankAcf, acf;
+            AutocorrelationsOf(std::move(r), std::move(e), rankAcf, acf);
+            auto corrected = [&](double factor, TrendWarning warning) {
+                SerialCorrection s;
+                s.factor = factor;
+                const double v = c.varS * factor;
+                if (v > 0.0 && std::isfinite(v)) {
+                    s.varS = v;
+                    s.z = ContinuityZ(static_cast<double>(c.S), v);
+                    s.p = PValue(s.z);
+                } else {
+                    res.warnings.push_back(warning);
+                }
+                return s;
+            };
+            mk.hamedRao = corrected(HamedRaoFactor(rankAcf, mk.n), TrendWarning::HamedRaoUndefined);
+            mk.yueWang = corrected(YueWangFactor(acf, mk.n), TrendWarning::YueWangUndefined);
+            res.mannKendall = mk;
+        }
+        if (partialUndefined) res.warnings.push_back(TrendWarning::PartialUndefined);
+
         progress(0.9);
         if (seasonal) {
             spareMade.get_future().get();
@@ -463,9 +494,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         double tauSum = 0.0, nSum = 0.0;
         std::vector<double> intercepts, zs;
         for (std::size_t g = 0; g < K; ++g) {
-            const Series& s = groups[g];
-            if (s.x.size() < 2) continue;
             const KendallCount& c = counts[g];
+            if (c.n < 2) continue;
             SeasonRow row;
             row.season = data.seasonNames[g];
             row.n = c.n;
@@ -474,7 +504,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             row.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
             if (seasonSlope[g]) {
                 row.slope = seasonSlope[g];
-                row.intercept = MedianOf(s.y) - *row.slope * MedianOf(s.x);
+                row.intercept = medianY[g] - *row.slope * medianX[g];
                 intercepts.push_back(*row.intercept);
             }
             if (c.varS > 0.0) {
