@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <complex>
 #include <cmath>
 #include <map>
 #include <random>
 #include <vector>
+
+#include <unsupported/Eigen/FFT>
 
 #include "numeric/distribution_tails.h"
 #include "numeric/trend/group_slopes.h"
@@ -366,6 +370,48 @@ TEST(SerialCorrelation, FftAutocorrelationMatchesDirectSums) {
     }
     const std::vector<double> flat = Autocorrelation(std::vector<double>(6, 2.5));
     EXPECT_EQ(flat, (std::vector<double>{1, 0, 0, 0, 0, 0}));
+}
+
+// The serial test's figures were first made with Eigen's FFT and a plan of
+// its own for each way; the plan made once for both must give them bit for bit.
+TEST(SerialCorrelation, OnePlanForBothWaysGivesTheLibrarysInverseBitForBit) {
+    std::mt19937_64 rng(17);
+    std::normal_distribution<double> nd;
+    for (std::size_t n : {1u, 2u, 3u, 5u, 64u, 1000u, 4097u}) {
+        std::vector<double> a, b;
+        for (std::size_t i = 0; i < n; ++i) {
+            a.push_back(nd(rng) * 1e3);
+            b.push_back(std::floor(nd(rng) * 4.0));
+        }
+        std::vector<double> ga, gb;
+        Autocorrelations(a, b, ga, gb);
+
+        std::size_t L = 1;
+        while (L < 2 * n) L *= 2;
+        double meanA = 0, meanB = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            meanA += a[i];
+            meanB += b[i];
+        }
+        meanA /= static_cast<double>(n);
+        meanB /= static_cast<double>(n);
+        std::vector<std::complex<double>> in(L, 0.0), spectrum;
+        for (std::size_t i = 0; i < n; ++i) in[i] = {a[i] - meanA, b[i] - meanB};
+        Eigen::FFT<double> fft(Eigen::FFT<double>::impl_type(), Eigen::FFT<double>::Unscaled);
+        fft.fwd(spectrum, in);
+        for (std::size_t k = 0; k < L; ++k) {
+            const std::complex<double> z = spectrum[k], w = std::conj(spectrum[(L - k) % L]);
+            in[k] = {std::norm(0.5 * (z + w)), std::norm(0.5 * (z - w))};
+        }
+        fft.inv(spectrum, in);
+        ASSERT_EQ(ga.size(), n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const double wa = k == 0 ? 1.0 : spectrum[k].real() / spectrum[0].real();
+            const double wb = k == 0 ? 1.0 : spectrum[k].imag() / spectrum[0].imag();
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(ga[k]), std::bit_cast<std::uint64_t>(wa)) << n << " lag " << k;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(gb[k]), std::bit_cast<std::uint64_t>(wb)) << n << " lag " << k;
+        }
+    }
 }
 
 TEST(SerialCorrelation, FactorsOfHandWorkedAutocorrelations) {

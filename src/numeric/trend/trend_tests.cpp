@@ -115,18 +115,27 @@ void LagSums(std::vector<double>&& a, std::vector<double>&& b, std::vector<doubl
     for (std::size_t i = 0; i < n; ++i) in[i] = {a[i] - meanA, b[i] - meanB};
     a = {};
     b = {};
-    // Unscaled: the sums only matter relative to the zero-lag sum, and
-    // L is a power of two, so skipping the 1/L changes no ratio.
-    Eigen::FFT<double> fft(Eigen::FFT<double>::impl_type(), Eigen::FFT<double>::Unscaled);
-    fft.fwd(spectrum, in);
-    // The forward plan's twiddles (as large as the data) let go before the inverse's.
-    fft.impl().clear();
+    // Eigen's Kiss FFT, its plan made once for both ways: the inverse's
+    // twiddles are the forward's conjugates bit for bit (each pair is made as
+    // (c, -s) and (c, s) from one angle) but for the two set as (1, 0) and
+    // (-1, 0). Unscaled: the sums only matter relative to the zero-lag sum,
+    // and L is a power of two, so leaving out the 1/L changes no ratio.
+    const int size = static_cast<int>(L);
+    Eigen::internal::kiss_cpx_fft<double> plan;
+    plan.make_twiddles(size, false);
+    plan.factorize(size);
+    spectrum.resize(L);
+    plan.work(0, spectrum.data(), in.data(), 1, 1);
     // A = (Z_k + conj Z_{L-k}) / 2 and B = (Z_k - conj Z_{L-k}) / 2i; |A|^2 + i |B|^2 back.
     for (std::size_t k = 0; k < L; ++k) {
         const std::complex<double> z = spectrum[k], w = std::conj(spectrum[(L - k) % L]);
         in[k] = {std::norm(0.5 * (z + w)), std::norm(0.5 * (z - w))};
     }
-    fft.inv(spectrum, in);
+    for (std::complex<double>& t : plan.m_twiddles) t = std::conj(t);
+    plan.m_twiddles[0] = {1.0, 0.0};
+    if (L % 2 == 0) plan.m_twiddles[L / 2] = {-1.0, 0.0};
+    plan.m_inverse = true;
+    plan.work(0, spectrum.data(), in.data(), 1, 1);
     in = {};
     ra.resize(n);
     rb.resize(n);
