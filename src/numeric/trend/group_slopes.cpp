@@ -38,7 +38,12 @@ void ValuesAt(std::vector<double>& v, std::span<const std::size_t> places, std::
     auto from = v.begin();
     for (std::size_t p : places) {
         auto at = v.begin() + static_cast<std::ptrdiff_t>(p);
-        if (at >= from) {
+        if (at == from) {
+            // The next place after the one before (the two middle slopes, a
+            // limit and its neighbour): the least of the rest, one pass.
+            std::iter_swap(at, std::min_element(from, v.end()));
+            from = at + 1;
+        } else if (at > from) {
             std::nth_element(from, at, v.end());
             from = at + 1;
         }
