@@ -84,7 +84,7 @@ GroupSlopes::GroupSlopes(std::span<const float> x, std::span<const float> y, std
         const std::size_t ng = static_cast<std::size_t>(d.offset[g + 1]) - base;
         largest = std::max(largest, ng);
         groupKeys.assign(keys.begin() + static_cast<std::ptrdiff_t>(base), keys.begin() + static_cast<std::ptrdiff_t>(base + ng));
-        trend_radix::SortBy(groupKeys, scratch, [](std::uint64_t k) { return k; });
+        RadixSortByBits(groupKeys, scratch, [](std::uint64_t k) { return k; });
         std::copy(groupKeys.begin(), groupKeys.end(), keys.begin() + static_cast<std::ptrdiff_t>(base));
         for (std::size_t i = base; i < base + ng; ++i)
             d.points[i] = {FromOrderedBits(static_cast<std::uint32_t>(keys[i] >> 32)),

@@ -99,8 +99,8 @@ KendallCount CountKendall(std::span<const double> x, std::span<const double> y) 
         // then stably by x: the order by (x, y).
         std::vector<Pair> p(n), scratch;
         for (std::size_t i = 0; i < n; ++i) p[i] = {x[i], y[i]};
-        trend_radix::SortBy(p, scratch, [](const Pair& a) { return trend_radix::ValueKey(a.y); });
-        trend_radix::SortBy(p, scratch, [](const Pair& a) { return trend_radix::ValueKey(a.x); });
+        RadixSortByBits(p, scratch, [](const Pair& a) { return trend_radix::ValueKey(a.y); });
+        RadixSortByBits(p, scratch, [](const Pair& a) { return trend_radix::ValueKey(a.x); });
         scratch = {};
         tx = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x; });
         txy = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x && p[a].y == p[b].y; });
@@ -136,7 +136,7 @@ void MidRanks(std::span<const double> values, std::span<double> ranks) {
     };
     std::vector<Entry> e(n), scratch;
     for (std::size_t i = 0; i < n; ++i) e[i] = {trend_radix::ValueKey(values[i]), static_cast<std::uint32_t>(i)};
-    trend_radix::SortBy(e, scratch, [](const Entry& a) { return a.key; });
+    RadixSortByBits(e, scratch, [](const Entry& a) { return a.key; });
     scratch = {};
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;

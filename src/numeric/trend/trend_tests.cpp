@@ -39,7 +39,7 @@ std::vector<std::uint32_t> XOrder(std::span<const float> x) {
     };
     std::vector<Item> items(x.size()), scratch;
     for (std::size_t i = 0; i < x.size(); ++i) items[i] = {trend_radix::ValueKey(x[i]), static_cast<std::uint32_t>(i)};
-    trend_radix::SortBy(items, scratch, [](const Item& t) { return std::uint64_t{t.key}; });
+    RadixSortByBits(items, scratch, [](const Item& t) { return std::uint64_t{t.key}; });
     scratch = {};
     std::vector<std::uint32_t> order(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) order[i] = items[i].at;
