@@ -219,22 +219,16 @@ void SetLockWait(LockWait wait) { g_lockWait = std::move(wait); }
 bool OpenForAppend(const std::string& path, bool& created, int& error) {
     created = false;
     for (int tries = 0; tries < 100; ++tries) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0 && errno == ENOENT) {
-            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NONBLOCK, 0666);
+        int fd = OpenRegular(path, O_APPEND, error);
+        if (fd < 0 && error == ENOENT) {
+            fd = OpenRegular(path, O_APPEND | O_CREAT | O_EXCL, error);
             // Another run made it in between: open that one.
-            if (fd < 0 && errno == EEXIST) continue;
+            if (fd < 0 && error == EEXIST) continue;
             created = fd >= 0;
         }
-        if (fd < 0) {
-            error = errno == ENXIO ? kNotRegularFile : errno;
-            return false;
-        }
-        struct stat st {};
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (fd < 0) return false;
         ::close(fd);
-        if (!regular) error = kNotRegularFile;
-        return regular;
+        return true;
     }
     error = ESTALE;
     return false;
