@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numeric/censored/key_radix.h"
+#include "numeric/censored/turnbull_em.h"
 
 namespace vorlant {
 
@@ -16,7 +17,7 @@ constexpr double kSurvivalSlack = 1e-9;
 }
 
 TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<const double> upper,
-                                    double tolerance) {
+                                    double tolerance, std::size_t splitFrom) {
     TurnbullMedianResult r;
     const std::size_t n = lower.size();
     if (n == 0) return r;
@@ -79,6 +80,9 @@ TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<con
     }
     std::vector<End>().swap(left);
     std::vector<End>().swap(right);
+    TurnbullClasses classes;
+    classes.observations = n;
+    classes.intervals = m;
     std::vector<double> fixedMass(m, 0.0);
     std::vector<std::uint64_t> runKeys;
     for (std::size_t i = 0; i < n; ++i) {
@@ -104,74 +108,31 @@ TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<con
     for (std::size_t j = 1; j < m; ++j)
         if (fixedMass[j] != fixedMass[j - 1]) cut[j] = 1;
     std::vector<std::uint32_t> classOf(m + 1);
-    std::vector<double> members;
-    std::vector<double> fixedOf;
     for (std::size_t j = 0; j < m; ++j) {
         if (cut[j]) {
-            members.push_back(0.0);
-            fixedOf.push_back(fixedMass[j]);
+            classes.members.push_back(0.0);
+            classes.fixedOf.push_back(fixedMass[j]);
         }
-        members.back() += 1.0;
-        classOf[j] = static_cast<std::uint32_t>(members.size() - 1);
+        classes.members.back() += 1.0;
+        classOf[j] = static_cast<std::uint32_t>(classes.members.size() - 1);
     }
-    const std::size_t c = members.size();
-    classOf[m] = static_cast<std::uint32_t>(c);
+    classOf[m] = static_cast<std::uint32_t>(classes.members.size());
     std::vector<std::uint8_t>().swap(cut);
     std::vector<double>().swap(fixedMass);
 
-    std::vector<std::uint32_t> runFirst;
-    std::vector<std::uint32_t> runEnd;  // one past the last class
-    std::vector<double> runWeight;
     for (std::size_t k = 0; k < runKeys.size(); ++k) {
         if (k > 0 && runKeys[k] == runKeys[k - 1]) {
-            runWeight.back() += 1.0;
+            classes.runWeight.back() += 1.0;
             continue;
         }
-        runFirst.push_back(classOf[runKeys[k] >> 32]);
-        runEnd.push_back(classOf[(runKeys[k] & 0xffffffffu)] + 1);
-        runWeight.push_back(1.0);
+        classes.runFirst.push_back(classOf[runKeys[k] >> 32]);
+        classes.runEnd.push_back(classOf[(runKeys[k] & 0xffffffffu)] + 1);
+        classes.runWeight.push_back(1.0);
     }
     std::vector<std::uint64_t>().swap(runKeys);
 
-    const double inv = 1.0 / static_cast<double>(n);
-    std::vector<double> mass(c, 1.0 / static_cast<double>(m));  // of each interval of the class
-    std::vector<double> prefix(c + 1);
-    std::vector<double> share(c + 1, 0.0);
-    prefix[0] = 0.0;
-    for (std::size_t k = 0; k < c; ++k) prefix[k + 1] = prefix[k] + members[k] * mass[k];
-    const std::size_t runs = runFirst.size();
-    for (;;) {
-        // Runs come sorted by their first class: the shares that start
-        // there are summed apart and added once.
-        for (std::size_t g = 0; g < runs;) {
-            const std::uint32_t first = runFirst[g];
-            const double base = prefix[first];
-            double started = 0.0;
-            for (; g < runs && runFirst[g] == first; ++g) {
-                const double den = prefix[runEnd[g]] - base;
-                const double w = den > 0.0 ? runWeight[g] / den : 0.0;
-                started += w;
-                share[runEnd[g]] -= w;
-            }
-            share[first] += started;
-        }
-        // New masses, their change, the next prefix sums, the shares cleared.
-        double acc = 0.0;
-        double change = 0.0;
-        double sum = 0.0;
-        for (std::size_t k = 0; k < c; ++k) {
-            acc += share[k];
-            share[k] = 0.0;
-            const double next = (fixedOf[k] + mass[k] * acc) * inv;
-            change = std::max(change, std::fabs(next - mass[k]));
-            mass[k] = next;
-            sum += members[k] * next;
-            prefix[k + 1] = sum;
-        }
-        share[c] = 0.0;
-        ++r.iterations;
-        if (change <= tolerance) break;
-    }
+    std::vector<double> mass;  // of each interval of the class
+    r.iterations = IterateTurnbull(classes, tolerance, mass, splitFrom);
 
     // Compensated running sum of the masses, interval by interval.
     double cum = 0.0;

@@ -8,6 +8,7 @@
 // changes by more than the tolerance. O(N) per iteration.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -24,9 +25,14 @@ struct TurnbullMedianResult {
 
 inline constexpr double kTurnbullTolerance = 1e-12;
 
+// From this many classes of intervals on, the iteration runs on two threads
+// when it can; the sums then round a little differently.
+inline constexpr std::size_t kTurnbullSplitFrom = 8192;
+
 // Observation i is the interval [lower[i], upper[i]] (a point when equal).
 TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<const double> upper,
-                                    double tolerance = kTurnbullTolerance);
+                                    double tolerance = kTurnbullTolerance,
+                                    std::size_t splitFrom = kTurnbullSplitFrom);
 
 // The median of the residuals of the line with the given slope: a detect's
 // residual is y - slope x, a nondetect's the interval

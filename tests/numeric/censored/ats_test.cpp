@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -339,6 +340,10 @@ TEST(Turnbull, HandWorkedMedians) {
         ASSERT_TRUE(r.ok) << c.name;
         EXPECT_EQ(r.median, c.median) << c.name;
         EXPECT_GE(r.iterations, 1) << c.name;
+        // The same on two threads, however few the classes.
+        const TurnbullMedianResult split = TurnbullMedian(c.lo, c.hi, kTurnbullTolerance, 0);
+        EXPECT_EQ(split.median, c.median) << c.name;
+        EXPECT_EQ(split.iterations, r.iterations) << c.name;
     }
 }
 
@@ -451,10 +456,67 @@ TEST(Turnbull, AgreesWithTheTextbookEstimate) {
             }
         }
         const TurnbullMedianResult want = TextbookTurnbull(lo, hi);
-        const TurnbullMedianResult got = TurnbullMedian(lo, hi);
-        ASSERT_TRUE(got.ok) << trial;
-        EXPECT_EQ(got.median, want.median) << trial;
-        EXPECT_EQ(got.iterations, want.iterations) << trial;
+        for (const std::size_t splitFrom : {kTurnbullSplitFrom, std::size_t{0}}) {
+            const TurnbullMedianResult got = TurnbullMedian(lo, hi, kTurnbullTolerance, splitFrom);
+            ASSERT_TRUE(got.ok) << trial;
+            EXPECT_EQ(got.median, want.median) << trial << " split from " << splitFrom;
+            EXPECT_EQ(got.iterations, want.iterations) << trial << " split from " << splitFrom;
+        }
+    }
+}
+
+TEST(Turnbull, TwoThreadsFindWhatOneFinds) {
+    // Larger sets than the textbook can take: nondetect residuals (every
+    // interval from below all points: one group crosses the cut), intervals
+    // starting anywhere (many groups cross, past the most handed over), and
+    // a mix with ties.
+    struct Shape {
+        const char* name;
+        int n;
+        int kind;
+    };
+    const std::vector<Shape> shapes = {
+        {"nondetect residuals", 4000, 0}, {"intervals anywhere", 6000, 1}, {"mixed, with ties", 3000, 2}};
+    std::mt19937_64 rng(29);
+    for (const Shape& shape : shapes) {
+        std::vector<double> lo;
+        std::vector<double> hi;
+        std::normal_distribution<double> noise(0.0, 40.0);
+        for (int i = 0; i < shape.n; ++i) {
+            const double x = static_cast<double>(rng() % 100000) / 100.0;
+            switch (shape.kind) {
+                case 0: {
+                    const double v = 200.0 + noise(rng);
+                    const double limit = x < 500.0 ? 245.0 - 0.3 * x : 390.0 - 0.3 * x;
+                    if (v < limit) {
+                        lo.push_back(-0.3 * x);
+                        hi.push_back(limit);
+                    } else {
+                        lo.push_back(v);
+                        hi.push_back(v);
+                    }
+                    break;
+                }
+                case 1: {
+                    const double a = noise(rng);
+                    lo.push_back(a);
+                    hi.push_back(rng() % 3 == 0 ? a : a + static_cast<double>(rng() % 1000) / 50.0);
+                    break;
+                }
+                default: {
+                    const double a = static_cast<double>(rng() % 200);
+                    lo.push_back(rng() % 2 ? a : -static_cast<double>(rng() % 5));
+                    hi.push_back(a);
+                    break;
+                }
+            }
+        }
+        const TurnbullMedianResult one = TurnbullMedian(lo, hi, kTurnbullTolerance, SIZE_MAX);
+        const TurnbullMedianResult two = TurnbullMedian(lo, hi, kTurnbullTolerance, 0);
+        ASSERT_TRUE(one.ok && two.ok) << shape.name;
+        EXPECT_GT(one.iterations, 10) << shape.name;
+        EXPECT_EQ(two.median, one.median) << shape.name;
+        EXPECT_EQ(two.iterations, one.iterations) << shape.name;
     }
 }
 
