@@ -3,10 +3,12 @@
 // make_nondetects.py): the score set-up, the exact slope with its narrowing
 // rounds, the Turnbull intercept and the censored tau.
 // Usage: vorlant_ats_stages [N]
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "numeric/censored/ats_score.h"
@@ -34,12 +36,18 @@ int main(int argc, char** argv) {
         censored += nd[i];
     }
     const CensoredData data{x, y, nd};
-    // CPU seconds of this process: on a shared machine the wall clock
-    // mostly measures the wait for a core.
+    // CPU seconds of this process (on a shared machine the wall clock mostly
+    // measures the wait for a core) and wall seconds (the stages that run on
+    // two threads show there).
     struct Clock {
-        static std::clock_t now() { return std::clock(); }
+        std::clock_t cpu;
+        std::chrono::steady_clock::time_point wall;
+        static Clock now() { return {std::clock(), std::chrono::steady_clock::now()}; }
     };
-    auto seconds = [](std::clock_t a, std::clock_t b) { return static_cast<double>(b - a) / CLOCKS_PER_SEC; };
+    auto seconds = [](const Clock& a, const Clock& b) {
+        return std::pair<double, double>{static_cast<double>(b.cpu - a.cpu) / CLOCKS_PER_SEC,
+                                         std::chrono::duration<double>(b.wall - a.wall).count()};
+    };
     const auto t0 = Clock::now();
     const AtsScorer scorer(data);
     const auto t1 = Clock::now();
@@ -50,11 +58,20 @@ int main(int argc, char** argv) {
     const CensoredTauResult tau = CensoredKendallTau(scorer);
     const auto t4 = Clock::now();
     std::printf("N %zu, nondetects %zu (%.1f %%)\n", n, censored, 100.0 * static_cast<double>(censored) / static_cast<double>(n));
-    std::printf("CPU seconds\nset-up    %8.3f s\n", seconds(t0, t1));
-    std::printf("slope     %8.3f s  (%d narrowing rounds; slope %.9g)\n", seconds(t1, t2), slope.rounds, slope.slope);
-    std::printf("turnbull  %8.3f s  (%lld iterations, %lld intervals; intercept %.9g)\n", seconds(t2, t3),
-                static_cast<long long>(med.iterations), static_cast<long long>(med.intervals), med.median);
-    std::printf("tau       %8.3f s  (tau %.6f)\n", seconds(t3, t4), tau.tau);
-    std::printf("total     %8.3f s\n", seconds(t0, t4));
+    auto line = [&](const char* stage, const Clock& a, const Clock& b) {
+        const auto [cpu, wall] = seconds(a, b);
+        std::printf("%-9s %8.3f s CPU %8.3f s wall", stage, cpu, wall);
+    };
+    line("set-up", t0, t1);
+    std::printf("\n");
+    line("slope", t1, t2);
+    std::printf("  (%d narrowing rounds; slope %.9g)\n", slope.rounds, slope.slope);
+    line("turnbull", t2, t3);
+    std::printf("  (%lld iterations, %lld intervals; intercept %.9g)\n", static_cast<long long>(med.iterations),
+                static_cast<long long>(med.intervals), med.median);
+    line("tau", t3, t4);
+    std::printf("  (tau %.6f)\n", tau.tau);
+    line("total", t0, t4);
+    std::printf("\n");
     return slope.ok && med.ok ? 0 : 1;
 }

@@ -20,18 +20,6 @@ void CpuRelax() {
 #endif
 }
 
-// The two threads hand over once or twice a pass, a few microseconds apart:
-// spin briefly, then let others have the core.
-template <typename Ready>
-void SpinUntil(Ready ready) {
-    for (unsigned i = 0; !ready(); ++i) {
-        if (i < 2048)
-            CpuRelax();
-        else
-            std::this_thread::yield();
-    }
-}
-
 struct Runs {
     std::vector<std::uint32_t> first;
     std::vector<std::uint32_t> end;
@@ -117,8 +105,26 @@ std::size_t SplitPoint(const TurnbullClasses& t) {
 // share: past this many groups, handing them over costs more than it gains.
 constexpr std::size_t kMostCrossingGroups = 1024;
 
+// A count of passes one thread has handed over. The two threads hand over
+// twice a pass, microseconds apart: the other side spins briefly, then
+// sleeps until told, so that a busy machine loses no core to waiting.
 struct alignas(64) Signal {
     std::atomic<std::int64_t> count{0};
+    void Send(std::int64_t passes) {
+        count.store(passes, std::memory_order_release);
+        count.notify_one();
+    }
+    void WaitFor(std::int64_t passes) const {
+        for (unsigned i = 0; i < 2048; ++i) {
+            if (count.load(std::memory_order_acquire) >= passes) return;
+            CpuRelax();
+        }
+        for (;;) {
+            const std::int64_t seen = count.load(std::memory_order_acquire);
+            if (seen >= passes) return;
+            count.wait(seen, std::memory_order_acquire);
+        }
+    }
 };
 
 // Classes [0, h) on this thread, [h, c) on a helper. A run inside one side
@@ -172,15 +178,15 @@ std::int64_t IterateSplit(const TurnbullClasses& t, double tolerance, std::vecto
         for (std::size_t i = 0; i < groups; ++i) toAbove[i] = prefixBelow[h] - prefixBelow[groupFirst[i]];
     };
     massToCut();
-    sentUp.count.store(1, std::memory_order_release);
+    sentUp.Send(1);
 
     auto aboveSide = [&] {
         double change = 0.0;
         for (std::int64_t pass = 0;; ++pass) {
-            SpinUntil([&] { return sentUp.count.load(std::memory_order_acquire) > pass; });
+            sentUp.WaitFor(pass + 1);
             if (pass > 0 && std::max(toAbove[groups], change) <= tolerance) {
                 converged.store(true, std::memory_order_relaxed);
-                sentDown.count.store(pass + 1, std::memory_order_release);
+                sentDown.Send(pass + 1);
                 return;
             }
             double acc = 0.0;
@@ -196,7 +202,7 @@ std::int64_t IterateSplit(const TurnbullClasses& t, double tolerance, std::vecto
                 toBelow[i] = started;
                 acc += started;
             }
-            sentDown.count.store(pass + 1, std::memory_order_release);
+            sentDown.Send(pass + 1);
             ShareRuns(above.first.data(), above.end.data(), above.weight.data(), above.first.size(),
                       prefixAbove.data(), shareAbove.data());
             change = UpdateClasses(t, h, c, acc, shareAbove.data(), mass.data(), prefixAbove.data(), inv);
@@ -213,14 +219,14 @@ std::int64_t IterateSplit(const TurnbullClasses& t, double tolerance, std::vecto
     for (std::int64_t pass = 0;; ++pass) {
         ShareRuns(below.first.data(), below.end.data(), below.weight.data(), below.first.size(),
                   prefixBelow.data(), shareBelow.data());
-        SpinUntil([&] { return sentDown.count.load(std::memory_order_acquire) > pass; });
+        sentDown.WaitFor(pass + 1);
         if (converged.load(std::memory_order_relaxed)) break;
         for (std::size_t i = 0; i < groups; ++i) shareBelow[groupFirst[i]] += toBelow[i];
         const double change = UpdateClasses(t, 0, h, 0.0, shareBelow.data(), mass.data(), prefixBelow.data(), inv);
         ++iterations;
         massToCut();
         toAbove[groups] = change;
-        sentUp.count.store(pass + 2, std::memory_order_release);
+        sentUp.Send(pass + 2);
     }
     helper.join();
     return iterations;
