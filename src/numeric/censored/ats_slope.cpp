@@ -268,26 +268,41 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
             return result;
         }
 
-        // Sample the breakpoints inside uniformly by rank: skips between
-        // taken inversions are geometric.
+        // Sample the breakpoints inside uniformly by rank.
         sample.clear();
-        const double p = std::min(1.0, static_cast<double>(sampleSize) / static_cast<double>(all));
-        std::geometric_distribution<std::int64_t> skip(p);
-        std::uint64_t base = 0;
-        std::uint64_t next = static_cast<std::uint64_t>(skip(rng));
-        {
+        // A pair of detects moves S twice as far: its breakpoint counts twice.
+        auto take = [&](const PointAt& a, const PointAt& b) {
+            if (a.nd & b.nd) return;
+            const double val = breakpoint(a, b).value;
+            sample.push_back(val);
+            if (!(a.nd | b.nd)) sample.push_back(val);
+        };
+        const double pairs = 0.5 * static_cast<double>(n) * static_cast<double>(n - 1);
+        if (std::isinf(lo.beta) && std::isinf(hi.beta) && 2.0 * static_cast<double>(all) >= pairs) {
+            // Between the infinite ends the inversions are the pairs of
+            // different X. When they are most pairs, they are drawn directly:
+            // a merge would walk through all of them.
+            std::uniform_int_distribution<std::size_t> pick(0, n - 1);
+            const auto draws = std::min<std::uint64_t>(static_cast<std::uint64_t>(sampleSize), all);
+            for (std::uint64_t k = 0; k < draws;) {
+                const std::size_t i = pick(rng);
+                const std::size_t j = pick(rng);
+                if (x[i] == x[j]) continue;
+                ++k;
+                take(PointAt{x[i], y[i], static_cast<std::uint32_t>(i), nd[i]},
+                     PointAt{x[j], y[j], static_cast<std::uint32_t>(j), nd[j]});
+            }
+        } else {
+            // Skips between taken inversions are geometric.
+            const double p = std::min(1.0, static_cast<double>(sampleSize) / static_cast<double>(all));
+            std::geometric_distribution<std::int64_t> skip(p);
+            std::uint64_t base = 0;
+            std::uint64_t next = static_cast<std::uint64_t>(skip(rng));
             std::vector<std::uint32_t> work = seq;
             placePoints();
             MergeInversions(work, [&](const std::uint32_t* left, std::size_t c, std::uint32_t v) {
                 while (next < base + c) {
-                    const PointAt& a = at[left[next - base]];
-                    const PointAt& b = at[v];
-                    if (!(a.nd & b.nd)) {
-                        const double val = breakpoint(a, b).value;
-                        sample.push_back(val);
-                        // A pair of detects moves S twice as far.
-                        if (!(a.nd | b.nd)) sample.push_back(val);
-                    }
+                    take(at[left[next - base]], at[v]);
                     next += 1 + static_cast<std::uint64_t>(skip(rng));
                 }
                 base += c;
