@@ -241,16 +241,20 @@ void VorlantForm2::RefreshOneLinePanel(const std::array<std::string, 13>& texts)
 void VorlantForm2::FitAtsLine() {
     // The censored-data line of the data as read: its section follows the
     // error information; too few detects is said and the rest goes on.
+    // About two seconds at a million points: the hourglass meanwhile.
+    WaitCursor wait;
     const AtsLineResult r = FitStateAtsLine(state_);
     state_.AtsFitted = r.ok;
     state_.AtsSlope = r.slope;
     state_.AtsIntercept = r.intercept;
     if (!r.ok) {
+        wait.release();
         dialogs_.MessageBox(AtsTooFewDetectsMessage());
         return;
     }
-    if (!AppendSection(state_.OutputFileName, AtsSection(state_, r)))
-        dialogs_.MessageBox(ResultsWriteFailedMessage(state_.OutputFileName));
+    const bool saved = AppendSection(state_.OutputFileName, AtsSection(state_, r));
+    wait.release();
+    if (!saved) dialogs_.MessageBox(ResultsWriteFailedMessage(state_.OutputFileName));
 }
 
 void VorlantForm2::DrawView() {

@@ -2,9 +2,11 @@
 // line with its boxes, and the point message of a nondetect.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <vector>
 
 #include "form_driver.h"
 #include "model/chart_views.h"
@@ -93,6 +95,31 @@ TEST(NondetectsForm, TooFewDetectsIsSaidAndTheBoxesShowNa) {
     EXPECT_TRUE(said);
     EXPECT_EQ(d.find<QLineEdit>("Text16")->text(), "n/a");
     EXPECT_EQ(d.graph->chart()->seriesCount(), 3);
+}
+
+// Records whether the hourglass is up whenever a message is shown.
+struct CursorDialogs : ScriptedDialogs {
+    std::vector<bool> waitAtMessage;
+    MessageAnswer MessageBox(const Message& m) override {
+        waitAtMessage.push_back(QApplication::overrideCursor() != nullptr);
+        return ScriptedDialogs::MessageBox(m);
+    }
+};
+
+TEST(NondetectsForm, TheFitsHourglassIsGoneBeforeItsMessage) {
+    FormDriver d;
+    WriteFile(d.dir.file("in.txt"), "X\tY\r\n1\t5\r\n1\t6\r\n2\t<1\r\n3\t<1\r\n");
+    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    d.find<QCheckBox>("chkNondetects")->setChecked(true);
+    d.form.CmdFilter_Click();
+    d.form.CmdReadData_Click();
+    CursorDialogs dialogs;
+    VorlantForm2 graph(d.state, dialogs, [] {});
+    graph.Form_Load();
+    ASSERT_FALSE(dialogs.calls.empty());
+    EXPECT_EQ(dialogs.calls.back().message.text, "too few detects to fit a line");
+    EXPECT_EQ(dialogs.waitAtMessage, std::vector<bool>(dialogs.calls.size(), false));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
