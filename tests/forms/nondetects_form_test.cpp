@@ -81,13 +81,19 @@ TEST(NondetectsForm, TheBoxTakesThemAndTheGraphShowsTheAtsLine) {
         << d.graphDialogs.calls.back().message.text;
 }
 
-TEST(NondetectsForm, TooFewDetectsIsSaidAndTheBoxesShowNa) {
-    FormDriver d;
+// Detects at one X only and two nondetects, read with the box ticked: no
+// line can be fitted.
+void ReadTooFewDetects(FormDriver& d) {
     WriteFile(d.dir.file("in.txt"), "X\tY\r\n1\t5\r\n1\t6\r\n2\t<1\r\n3\t<1\r\n");
     d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
     d.find<QCheckBox>("chkNondetects")->setChecked(true);
     d.form.CmdFilter_Click();
     d.form.CmdReadData_Click();
+}
+
+TEST(NondetectsForm, TooFewDetectsIsSaidAndTheBoxesShowNa) {
+    FormDriver d;
+    ReadTooFewDetects(d);
     d.form.cmdGraph_Click();
     ASSERT_TRUE(d.graph);
     bool said = false;
@@ -108,11 +114,7 @@ struct CursorDialogs : ScriptedDialogs {
 
 TEST(NondetectsForm, TheFitsHourglassIsGoneBeforeItsMessage) {
     FormDriver d;
-    WriteFile(d.dir.file("in.txt"), "X\tY\r\n1\t5\r\n1\t6\r\n2\t<1\r\n3\t<1\r\n");
-    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
-    d.find<QCheckBox>("chkNondetects")->setChecked(true);
-    d.form.CmdFilter_Click();
-    d.form.CmdReadData_Click();
+    ReadTooFewDetects(d);
     CursorDialogs dialogs;
     VorlantForm2 graph(d.state, dialogs, [] {});
     graph.Form_Load();
