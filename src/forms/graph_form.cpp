@@ -218,7 +218,9 @@ void VorlantForm2::Form_Load() {
 }
 
 void VorlantForm2::Open() {
-    Form_Load();
+    // Placed before the start-up can show a message: the message makes the
+    // window's native handle, and a window placed after that loses its
+    // title bar above the screen under some window managers.
     if (const QScreen* screen = this->screen()) {
         // Room for the title bar and the frame around the window.
         const QRect room = screen->availableGeometry().adjusted(0, 0, -16, -40);
@@ -226,6 +228,7 @@ void VorlantForm2::Open() {
                std::max(minimumSizeHint().height(), std::min(height(), room.height())));
         move(screen->availableGeometry().center() - QPoint(width() / 2 + 8, height() / 2 + 16));
     }
+    Form_Load();
     show();
 }
 

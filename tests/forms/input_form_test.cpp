@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QLabel>
+#include <QPoint>
 #include <QTest>
 #include <atomic>
 #include <fcntl.h>
@@ -533,12 +534,15 @@ TEST(InputFormFixes, NoResultsNameOrAFailedSaveDialogIsAFatalError) {
     }
 }
 
-// Records whether the graph window was on the screen at each message.
+// Records whether the graph window was on the screen at each message, and
+// where it stood.
 struct WatchingDialogs : ScriptedDialogs {
     QWidget* window = nullptr;
     std::vector<bool> visibleAtMessage;
+    std::vector<QPoint> placeAtMessage;
     MessageAnswer MessageBox(const Message& m) override {
         visibleAtMessage.push_back(window && window->isVisible());
+        placeAtMessage.push_back(window ? window->pos() : QPoint());
         return ScriptedDialogs::MessageBox(m);
     }
 };
@@ -567,6 +571,9 @@ TEST(InputFormFixes, TheGraphWindowIsShownOnlyOnceItIsFilled) {
     ASSERT_TRUE(graph);
     EXPECT_EQ(dialogs.visibleAtMessage, std::vector<bool>{false});
     EXPECT_TRUE(graph->isVisible());
+    // Placed before the message: a window placed once a message has made its
+    // native handle can open with its title bar above the screen.
+    EXPECT_EQ(dialogs.placeAtMessage, std::vector<QPoint>{graph->pos()});
 }
 
 }  // namespace
