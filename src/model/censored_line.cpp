@@ -4,7 +4,7 @@
 #include <numeric>
 #include <vector>
 
-#include "numeric/censored/key_radix.h"
+#include "numeric/radix_sort.h"
 #include "text/number_text.h"
 
 namespace vorlant {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,19 @@
 #include <vector>
 
 namespace vorlant {
+
+// The bits of a double as an unsigned number in the order of the values
+// (-0 just before +0; no NaN).
+inline std::uint64_t OrderedBits(double v) {
+    const auto b = std::bit_cast<std::uint64_t>(v);
+    return (b >> 63) != 0 ? ~b : b | (std::uint64_t{1} << 63);
+}
+
+// The bits of a float likewise.
+inline std::uint32_t OrderedBits(float v) {
+    const auto b = std::bit_cast<std::uint32_t>(v);
+    return (b >> 31) != 0 ? ~b : b | (std::uint32_t{1} << 31);
+}
 
 // Sorts items ascending by key(item), equal keys keeping their order;
 // scratch is working space that may be kept between calls.

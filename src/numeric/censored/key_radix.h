@@ -3,25 +3,12 @@
 // items, and the same ascending order of keys (-0 just before +0, no NaN).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
 #include "numeric/radix_sort.h"
 
 namespace vorlant {
-
-// The bits of a double as an unsigned number in the order of the values.
-inline std::uint64_t OrderedBits(double v) {
-    const auto b = std::bit_cast<std::uint64_t>(v);
-    return (b >> 63) != 0 ? ~b : b | (std::uint64_t{1} << 63);
-}
-
-// The bits of a float likewise.
-inline std::uint32_t OrderedBits(float v) {
-    const auto b = std::bit_cast<std::uint32_t>(v);
-    return (b >> 31) != 0 ? ~b : b | (std::uint32_t{1} << 31);
-}
 
 // Sorts items ascending by keyOf(item) (a double), stable.
 template <typename T, typename KeyOf>

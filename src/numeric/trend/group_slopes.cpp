@@ -21,12 +21,6 @@ std::uint64_t SplitMix(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-// Float bits as an unsigned key that sorts as the values do (-0 before +0).
-std::uint32_t OrderedBits(float v) {
-    const std::uint32_t u = std::bit_cast<std::uint32_t>(v);
-    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
-}
-
 float FromOrderedBits(std::uint32_t o) {
     return std::bit_cast<float>((o & 0x80000000u) ? (o & 0x7fffffffu) : ~o);
 }
