@@ -99,9 +99,18 @@ void SayWaiting(const std::string& path) {
     std::cerr << "vorlant-batch: waiting for another run to finish writing " << path << "\u2026" << std::endl;
 }
 
+// Where the figure goes: drawn into a temporary first, renamed into place
+// only once RESULTS is written.
+struct FigureTarget {
+    std::optional<std::string> path;  // absolute; none without --plot
+    std::optional<std::string> temp;
+    bool failed = false;  // the figure could not be made: nothing of the run may be written
+};
+
 // Everything from the first-line test on, while the results-file sections
 // are held in memory. 2 for wrong usage: then nothing may be written.
-int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& json, Console& console) {
+int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& json, Console& console,
+            FigureTarget& figure) {
     auto Show = [&](const Message& m) { console.Show(m); };
     auto Detail = [&](const std::string& text) { console.Detail(text); };
     GraphFormState graph;
@@ -119,12 +128,14 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
         throw UsageError{"the input file has only " + std::to_string(numColumns) + " columns"};
     if (firstLine.next != StepNext::Go) return console.Stop(firstLine);
     if (numColumns > 3) Show(OnlyThreeColumnsNote(numColumns));
-    Show(first.header ? HeaderOptionMessage() : DataOptionMessage());
-    if (first.nullFieldWarning) Show(NullHeaderFieldWarning());
+    // Numbers in X and Y make the first line data, whatever the other columns hold.
+    const bool guess = FirstLineLooksLikeHeader(first, xColumn, yColumn, o.nondetects);
+    Show(guess ? HeaderOptionMessage() : DataOptionMessage());
+    if (guess && first.nullFieldWarning) Show(NullHeaderFieldWarning());
     Show(ColumnHeadingsNote());
 
-    const bool header = o.header.value_or(first.header);
-    if (header != first.header) Show(header ? HeaderOptionMessage() : DataOptionMessage());
+    const bool header = o.header.value_or(guess);
+    if (header != guess) Show(header ? HeaderOptionMessage() : DataOptionMessage());
 
     FilterChoices filter = ColumnChoices(first, xColumn, yColumn, header, o.xName, o.yName);
     filter.nondetects = o.nondetects;
@@ -151,7 +162,17 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
         return console.Stop(WriteFailedStep(state.OutputFileName, 0));
     Show(OneLineSavedMessage(state.OutputFileName));
     auto figures = [&](int status) {
-        return status ? status : RunFigureOptions(o.figure, state, graph, json ? &*json : nullptr, Detail);
+        if (status != 0) return status;
+        int error = 0;
+        if (figure.path && !(figure.temp = ClaimTemporary(*figure.path, error))) {
+            Detail("cannot write " + *figure.path + ": " + Reason(error));
+            figure.failed = true;
+            return 1;
+        }
+        const int drawn = RunFigureOptions(o.figure, state, graph, json ? &*json : nullptr, figure.temp.value_or(""),
+                                           figure.path.value_or(""), Detail);
+        figure.failed = drawn != 0;
+        return drawn;
     };
     // The trend tests after the models, their numbers into the document when there is one.
     auto trend = [&](int status) {
@@ -185,6 +206,8 @@ int Run(const Options& o) {
     const std::string results = AbsolutePath(o.results, "RESULTS");
     const std::optional<std::string> jsonPath =
         o.json ? std::optional<std::string>(AbsolutePath(*o.json, "--json")) : std::nullopt;
+    FigureTarget figure;
+    if (o.figure.plot) figure.path = AbsolutePath(*o.figure.plot, "--plot");
     if (jsonPath && (SameFile(*jsonPath, input) || SameFile(*jsonPath, results)))
         throw UsageError{"--json must name a file other than INPUT and RESULTS"};
     AnalysisState state;
@@ -229,6 +252,11 @@ int Run(const Options& o) {
         Detail("cannot write " + *jsonPath + ": " + Reason(error));
         return 1;
     }
+    // A FIFO or a device named as the figure is never opened or replaced.
+    if (figure.path && (error = JsonTargetProblem(*figure.path)) != 0) {
+        Detail("cannot write " + *figure.path + ": " + Reason(error));
+        return 1;
+    }
     SetLockWait({SayWaiting, o.lockTimeout});
     bool created = false;
     if (!OpenForAppend(state.OutputFileName, created, error)) {
@@ -247,6 +275,7 @@ int Run(const Options& o) {
     std::optional<std::string> jsonTemp;
     auto dropTemp = [&] {
         if (jsonTemp) ::unlink(jsonTemp->c_str());
+        if (figure.temp) ::unlink(figure.temp->c_str());
     };
     auto discard = [&] {
         console.Release(false);
@@ -256,9 +285,13 @@ int Run(const Options& o) {
     };
     int status = 0;
     try {
-        status = Analyse(o, state, json, console);
-        // The JSON document is written first, so that RESULTS is appended
-        // only when both can be had.
+        status = Analyse(o, state, json, console, figure);
+        // The figure and the JSON document are made first, so that RESULTS
+        // is appended only when all three can be had.
+        if (figure.failed) {
+            discard();
+            return 1;
+        }
         if (status == 0 && json && !(jsonTemp = json->WriteTemporary(*jsonPath, state, error))) {
             discard();
             Detail("cannot write " + *jsonPath + ": " + Reason(error));
@@ -280,10 +313,17 @@ int Run(const Options& o) {
         dropTemp();
         return 1;
     }
+    if (status == kRunOutOfMemory) status = 1;
     if (jsonTemp && ::rename(jsonTemp->c_str(), jsonPath->c_str()) != 0) {
         error = errno;
         dropTemp();
         Detail("cannot write " + *jsonPath + ": " + Reason(error));
+        return 1;
+    }
+    if (figure.temp && ::rename(figure.temp->c_str(), figure.path->c_str()) != 0) {
+        error = errno;
+        ::unlink(figure.temp->c_str());
+        Detail("cannot write " + *figure.path + ": " + Reason(error));
         return 1;
     }
     return status;

@@ -1,6 +1,10 @@
 #include "app/batch_figure.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <charconv>
 #include <cmath>
@@ -167,16 +171,35 @@ std::optional<FigurePlan> PlanFigure(const FigureOptions& o, const AnalysisState
 }
 
 int RunFigureOptions(const FigureOptions& o, const AnalysisState& s, const GraphFormState& g, JsonReport* json,
+                     const std::string& path, const std::string& shownPath,
                      const std::function<void(const std::string&)>& detail) {
     std::optional<FigurePlan> plan = PlanFigure(o, s, g, json);
     if (!plan) return 0;
-    plan->path = std::filesystem::absolute(*o.plot).lexically_normal().string();
+    plan->path = path;
     std::string error;
     if (WriteFigurePlan(*plan, error) != 0) {
-        detail("cannot write " + plan->path + ": " + error);
+        detail("cannot write " + shownPath + ": " + error);
         return 1;
     }
     return 0;
+}
+
+std::optional<std::string> ClaimTemporary(const std::string& path, int& error) {
+    // Created exclusively: a file that happens to carry the name is never overwritten.
+    for (int k = 0; k < 1000; ++k) {
+        std::string temp = path + ".part" + (k == 0 ? "" : std::to_string(k));
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return temp;
+        }
+        if (errno != EEXIST) {
+            error = errno;
+            return std::nullopt;
+        }
+    }
+    error = EEXIST;
+    return std::nullopt;
 }
 
 }  // namespace vorlant

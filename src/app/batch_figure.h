@@ -52,10 +52,16 @@ int BeginFigureSession(std::string& error);
 void EndFigureSession();
 
 // After the models: the smooth into the JSON document (when given) and the
-// figure file. 0 done, 1 the figure could not be written (told through
-// `detail`).
+// figure, drawn into `path` (a temporary the caller renames into place once
+// the run's other outputs are written). 0 done, 1 the figure could not be
+// written (told through `detail`, naming `shownPath`).
 int RunFigureOptions(const FigureOptions& o, const AnalysisState& s, const GraphFormState& g, JsonReport* json,
+                     const std::string& path, const std::string& shownPath,
                      const std::function<void(const std::string&)>& detail);
+
+// Claims a free temporary name beside `path` (path.part, path.part1, ...)
+// by creating it empty; nullopt with errno's value in `error` when none can be had.
+std::optional<std::string> ClaimTemporary(const std::string& path, int& error);
 
 // The help text of these options.
 extern const char* const kFigureUsage;

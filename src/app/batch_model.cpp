@@ -66,7 +66,7 @@ std::optional<int> Transform(const ModelOptions& o, AnalysisState& s, GraphFormS
     }
     if (out.result != TransformResult::Done) {
         show(*out.message);
-        return 1;
+        return out.result == TransformResult::MemoryExhausted ? kRunOutOfMemory : 1;
     }
     if (out.smearingError) show(*out.smearingError);
     if (!SaveOneLineModel(s, g)) {
@@ -114,7 +114,7 @@ int Segments(const ModelOptions& o, AnalysisState& s, GraphFormState& g, const S
     for (const Message& w : out.warnings) show(w);
     if (!out.success) {
         show(*out.failure);
-        return 1;
+        return out.memoryExhausted ? kRunOutOfMemory : 1;
     }
     for (const Message& e : out.smearingErrors) show(e);
     if (!SaveModelOutput(s)) {

@@ -37,6 +37,10 @@ void CheckModelPoints(const ModelOptions& o, std::int32_t numPoints);
 
 using ShowMessage = std::function<void(const Message&)>;
 
+// A step's status when it failed for want of memory: another try may succeed.
+// The tool exits with 1 for it, as for every failure.
+inline constexpr int kRunOutOfMemory = 3;
+
 // Told of each model right after its section is saved; either may be empty.
 struct ModelSaved {
     std::function<void(const AnalysisState&, const GraphFormState&)> oneLine;

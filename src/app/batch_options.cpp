@@ -110,7 +110,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (positional.size() != 2) throw UsageError{"INPUT and RESULTS are required"};
     CheckModelOptions(o.model);
-    CheckTrendOptions(o.trend, 0);
+    const int xColumn = o.xColumn.value_or(1);
+    CheckTrendOptions(o.trend, xColumn, o.yColumn.value_or(xColumn == 2 ? 1 : 2));
     o.input = NonEmptyPath(positional[0], "INPUT");
     o.results = NonEmptyPath(positional[1], "RESULTS");
     std::vector<std::string> others = {o.input, o.results};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/batch_model.h"
 #include "io/results_file.h"
 
 namespace vorlant {
@@ -73,8 +74,19 @@ bool ParseTrendOption(const std::vector<std::string>& args, std::size_t& i, Tren
     return true;
 }
 
-void CheckTrendOptions(const TrendOptions& o, int) {
+void CheckTrendOptions(const TrendOptions& o, int xColumn, int yColumn) {
     if (!o.asked) return;
+    const TrendColumns& c = o.request.columns;
+    auto role = [&](int column) { return column == xColumn ? "X" : "Y"; };
+    if (c.seasons == SeasonSource::Column || c.seasons == SeasonSource::DateMonth) {
+        const char* option = c.seasons == SeasonSource::Column ? "--season-column" : "--season-from-date";
+        if (c.seasonColumn == xColumn || c.seasonColumn == yColumn)
+            throw TrendUsageError{std::string(option) + " " + std::to_string(c.seasonColumn) + " is the " +
+                                  role(c.seasonColumn) + " column"};
+    }
+    if (c.covariableColumn != 0 && (c.covariableColumn == xColumn || c.covariableColumn == yColumn))
+        throw TrendUsageError{"--covariable-column " + std::to_string(c.covariableColumn) + " is the " +
+                              role(c.covariableColumn) + " column"};
     if (AsksForNothing(o.request))
         throw TrendUsageError{"--correlated-seasons and --confidence need seasons, --serial-correlation or a covariable"};
     if (o.request.correlatedSeasons && o.request.columns.seasons == SeasonSource::None)
@@ -141,7 +153,7 @@ int RunTrendOptions(const TrendOptions& o, const AnalysisState& s, const std::fu
     const TrendRunOutcome out = RunTrendRequest(s, o.request);
     if (out.failure) {
         show(*out.failure);
-        return 1;
+        return out.memoryExhausted ? kRunOutOfMemory : out.wrongUsage ? 2 : 1;
     }
     if (!AppendSection(s.OutputFileName, out.section)) {
         show(Message{" Error writing the trend tests to: " + s.OutputFileName, kTrendTitle, MessageIcon::Critical});

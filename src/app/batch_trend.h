@@ -23,8 +23,9 @@ struct TrendUsageError {
 
 // Takes args[i] (and its value) when it is a trend option; throws TrendUsageError.
 bool ParseTrendOption(const std::vector<std::string>& args, std::size_t& i, TrendOptions& o);
-// Checks across options, once all are read.
-void CheckTrendOptions(const TrendOptions& o, int numColumnsLimit);
+// Checks across options, once all are read: a season or covariable column
+// may not be the X or the Y column.
+void CheckTrendOptions(const TrendOptions& o, int xColumn, int yColumn);
 
 extern const char* const kTrendUsage;
 

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <locale>
 #include <mutex>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/batch_figure.h"
@@ -84,6 +86,7 @@ StudyCommand ParseStudy(const std::vector<std::string>& args) {
     std::optional<std::string> outDir;
     std::vector<std::string> seen;
     std::string fingerprint;
+    std::map<std::string, nlohmann::ordered_json> options;  // by name, so that the order given does not count
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.rfind("--", 0) == 0) {
@@ -139,6 +142,7 @@ StudyCommand ParseStudy(const std::vector<std::string>& args) {
             c.run.yName = value();
         } else if (a == "--nondetects") {
             c.run.nondetects = true;
+            c.run.columns.nondetects = true;
         } else if (a == "--json") {
             throw UsageError{"--json is for a single run: with --out-dir every data set's JSON goes into DIR"};
         } else if (ParseModelOption(args, i, c.run.model)) {
@@ -150,14 +154,17 @@ StudyCommand ParseStudy(const std::vector<std::string>& args) {
             c.inputs.push_back(a);
             singleRun = false;
         }
-        if (singleRun)
+        if (singleRun) {
             for (std::size_t k = start; k <= i; ++k) fingerprint += args[k] + '\x1f';
+            std::string given;
+            for (std::size_t k = start + 1; k <= i; ++k) given += (k > start + 1 ? " " : "") + args[k];
+            options[a] = i > start ? nlohmann::ordered_json(given) : nlohmann::ordered_json(true);
+        }
     }
     if (!outDir) throw UsageError{"--out-dir DIR is required"};
     if (c.inputs.empty()) throw UsageError{"at least one INPUT is required"};
     CheckModelOptions(c.run.model);
     CheckFigureOptions(c.run.figure, true, {});
-    CheckTrendOptions(c.run.trend, 0);
     const TrendColumns& trend = c.run.trend.request.columns;
     if (RebuildsColumns(c.run.columns) &&
         (trend.seasons == SeasonSource::Column || trend.seasons == SeasonSource::DateMonth || trend.covariableColumn))
@@ -171,10 +178,13 @@ StudyCommand ParseStudy(const std::vector<std::string>& args) {
     }
     const auto [x, y] = TableColumns(c.run.columns);
     if (x == y) throw UsageError{"X and Y must be different columns"};
+    CheckTrendOptions(c.run.trend, x, y);
     for (int g : c.run.columns.groupBy)
         if (g == x || g == y) throw UsageError{"a group column cannot be the X or the Y column"};
     c.run.outDir = fs::absolute(*outDir).lexically_normal().string();
     c.run.fingerprint = fingerprint;
+    c.run.options = nlohmann::ordered_json::object();
+    for (auto& [name, value] : options) c.run.options[name] = std::move(value);
     return c;
 }
 
@@ -274,17 +284,29 @@ private:
 class FolderLock {
 public:
     explicit FolderLock(const std::string& dir) {
-        fd_ = ::open((fs::path(dir) / ".vorlant-batch.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        fd_ = ::open((fs::path(dir) / kStudyLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            error_ = errno;
+        } else if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            error_ = errno;
+            held_ = error_ == EWOULDBLOCK;
+        } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+            // A lock file left from before in a folder that has become read-only.
+            error_ = errno;
+        }
     }
     ~FolderLock() {
         if (fd_ >= 0) ::close(fd_);
     }
-    bool Locked() const { return locked_; }
+    bool Locked() const { return error_ == 0; }
+    // Another run holds it; otherwise error() tells why the folder cannot be written.
+    bool HeldByOther() const { return held_; }
+    int Error() const { return error_; }
 
 private:
     int fd_ = -1;
-    bool locked_ = false;
+    int error_ = 0;
+    bool held_ = false;
 };
 
 int Study(const StudyCommand& c) {
@@ -296,8 +318,13 @@ int Study(const StudyCommand& c) {
         return 1;
     }
     FolderLock lock(o.outDir);
-    if (!lock.Locked()) {
+    if (lock.HeldByOther()) {
         std::cerr << "vorlant-batch: another run is writing to " << o.outDir << "\n";
+        return 1;
+    }
+    if (!lock.Locked()) {
+        std::cerr << "vorlant-batch: cannot write to the output folder " << o.outDir << ": "
+                  << std::strerror(lock.Error()) << "\n";
         return 1;
     }
     std::vector<DataSetSource> all;
@@ -311,30 +338,34 @@ int Study(const StudyCommand& c) {
         std::cerr << "vorlant-batch: no data sets in the inputs (a folder gives its *.txt and *.tsv files)\n";
         return 2;
     }
-    std::vector<std::string> inputs;  // every input file, for the figures' names
+    // Every input file by its identity, for the figures' names.
+    std::map<std::pair<dev_t, ino_t>, std::string> inputs;
     if (o.figure.plot)
         for (const auto& s : all)
-            if (const std::string& path = s.table ? s.table->path : s.file; !path.empty()) inputs.push_back(path);
+            if (const std::string& path = s.table ? s.table->path : s.file; !path.empty()) {
+                struct stat st {};
+                if (::stat(path.c_str(), &st) == 0) inputs.emplace(std::pair(st.st_dev, st.st_ino), path);
+            }
     std::vector<DataSetSource> sets;
     for (auto& s : all)
         if (!c.shard || ShardOf(s.name, c.shard->second) == c.shard->first) sets.push_back(std::move(s));
-    // A figure never takes the place of an input.
-    for (std::size_t i = 0; o.figure.plot && i < sets.size(); ++i) {
+    // A figure never takes the place of an input: one look-up a figure.
+    for (std::size_t i = 0; !inputs.empty() && i < sets.size(); ++i) {
         const DataSetSource& s = sets[i];
         const fs::path figure = fs::path(o.outDir) / StudyFigureName(s.fileBase, *o.figure.plot);
-        for (const auto& path : inputs) {
-            std::error_code same;
-            if (figure == fs::path(path) || fs::equivalent(figure, path, same)) {
-                std::cerr << "vorlant-batch: the figure of " << s.name << " would replace the input " << path << "\n";
-                return 2;
-            }
+        struct stat st {};
+        if (::stat(figure.c_str(), &st) != 0) continue;
+        if (const auto it = inputs.find(std::pair(st.st_dev, st.st_ino)); it != inputs.end()) {
+            std::cerr << "vorlant-batch: the figure of " << s.name << " would replace the input " << it->second << "\n";
+            return 2;
         }
     }
     all.clear();
     all.shrink_to_fit();
 
     // A summary on disk is always the whole of a finished run.
-    for (const char* name : {"summary.csv", "summary.jsonl", "study.json"}) ::unlink((fs::path(o.outDir) / name).c_str());
+    for (const char* name : {"summary.csv", "summary.jsonl", kStudyRecordName})
+        ::unlink((fs::path(o.outDir) / name).c_str());
 
     // Figures are drawn on this thread, while the workers fit.
     FigureServer figures;
@@ -374,12 +405,13 @@ int Study(const StudyCommand& c) {
     study["program"] = "vorlant-batch";
     study["shard"] = c.shard ? nlohmann::ordered_json::array({c.shard->first, c.shard->second})
                              : nlohmann::ordered_json(nullptr);
+    study["options"] = o.options;
     study["data_sets"] = rows.size();
     study["failed"] = progress.Failed();
     std::string error;
     for (const auto& [name, text] : {std::pair<std::string, std::string>{"summary.jsonl", SummaryJsonl(rows)},
                                      {"summary.csv", SummaryCsv(rows)},
-                                     {"study.json", CompactJson(study) + "\n"}}) {
+                                     {kStudyRecordName, CompactJson(study) + "\n"}}) {
         const std::string path = (fs::path(o.outDir) / name).string();
         if (!WriteWhole(path, text, &error)) {
             std::cerr << "vorlant-batch: cannot write " << path << ": " << error << "\n";
@@ -413,6 +445,9 @@ int RunStudy(const std::vector<std::string>& args) {
     } catch (const UsageError& e) {
         std::cerr << "vorlant-batch: " << e.text << "\n\nUsage: vorlant-batch INPUT RESULTS [options] (see --help)\n"
                   << kStudyUsage;
+        return 2;
+    } catch (const MergeUsageError& e) {
+        std::cerr << "vorlant-batch: " << e.text << "\n\n" << kStudyUsage;
         return 2;
     } catch (const ModelUsageError& e) {
         std::cerr << "vorlant-batch: " << e.text << "\n\n" << kStudyUsage;

@@ -1,5 +1,6 @@
 #include "app/study_dataset.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,7 @@ struct Analysis {
     std::string message;    // the failure, or the warnings of a success
     bool retry = false;     // a failure that another try may not have: no resume marker
     bool counted = false;   // the filter counted the points
+    std::optional<bool> header;  // the first line taken as the column headings
     Figures figures;
     std::optional<std::string> json;
     std::optional<FigurePlan> figure;
@@ -111,7 +113,10 @@ public:
             return Fail(Status::InputError, "the input file has only " + std::to_string(numColumns) + " columns");
         }
         if (firstLine.next != StepNext::Go) return Fail(firstLine);
-        const bool header = rebuilt ? source_.table->header : o_.columns.header.value_or(first.header);
+        const bool header = rebuilt ? source_.table->header
+                                    : o_.columns.header.value_or(
+                                          FirstLineLooksLikeHeader(first, xColumn, yColumn, o_.nondetects));
+        a_.header = header;
         FilterChoices filter = ColumnChoices(first, xColumn, yColumn, header, o_.xName, o_.yName);
         filter.nondetects = o_.nondetects;
         s_.NondetectsOn = o_.nondetects;
@@ -155,11 +160,16 @@ public:
         std::vector<std::string> shown;
         const int status =
             RunModelOptions(o_.model, s_, graph, [&](const Message& m) { shown.push_back(m.text); }, saved);
+        // Memory may be had on another try: --resume runs the data set again.
+        a_.retry = a_.retry || status == kRunOutOfMemory;
         if (status != 0) return Fail(Status::FitError, shown.empty() ? std::string("model failed") : shown.back());
         if (o_.trend.asked) {
             Json numbers;
             std::vector<std::string> said;
-            if (RunTrendOptions(o_.trend, s_, [&](const Message& m) { said.push_back(m.text); }, &numbers) != 0)
+            const int trendStatus =
+                RunTrendOptions(o_.trend, s_, [&](const Message& m) { said.push_back(m.text); }, &numbers);
+            a_.retry = a_.retry || trendStatus == kRunOutOfMemory;
+            if (trendStatus != 0)
                 return Fail(Status::FitError, said.empty() ? std::string("the trend tests failed") : said.back());
             a_.trend = numbers;
             json.SetTrend(std::move(numbers));
@@ -252,6 +262,7 @@ SummaryRow MakeRow(const DataSetSource& source, const Analysis& a, const StudyRu
     row["tau"] = fitted && f.tauDefined ? Json(f.tau) : Json(nullptr);
     row["p"] = fitted && f.tauDefined ? Json(f.p) : Json(nullptr);
     row["message"] = a.message;
+    row["first_line"] = a.header ? Json(*a.header ? "header" : "data") : Json(nullptr);
     AddTrendColumns(row, o.trend, a.status == Status::Ok && a.trend ? &*a.trend : nullptr);
     AddAtsColumns(row, o.nondetects, a.status == Status::Ok && a.ats ? &*a.ats : nullptr);
     return row;
@@ -295,8 +306,8 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
     const std::string heldResults = paths.results + ".part";
     const std::string heldErrors = paths.errors + ".part";
     Analysis a;
+    DataSetText text;  // kept past a failure, to count its lines for the message
     try {
-        DataSetText text;
         if (source.problem.empty()) text = ReadDataSet(source, o.columns);
         const std::uint64_t hash = StableHash(text.data.get(), text.size);
 
@@ -323,6 +334,7 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
         Remove(heldResults);
         Remove(heldErrors);
         bool discard = true;
+        bool commitFailed = false;  // the earlier results file then stays as it was
         if (!source.problem.empty()) {
             a.status = Status::InputError;
             a.message = source.problem;
@@ -362,6 +374,7 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
                     a.status = Status::WriteError;
                     a.message = "cannot write " + paths.results + ": " + std::strerror(error);
                     a.retry = true;
+                    commitFailed = true;
                 }
             }
         }
@@ -372,7 +385,9 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
             a.message = "cannot write " + path + ": " + error;
             a.retry = true;
         };
-        if (!discard && SizeOf(heldResults) != static_cast<std::uintmax_t>(-1)) {
+        if (commitFailed) {
+            Remove(heldResults);
+        } else if (!discard && SizeOf(heldResults) != static_cast<std::uintmax_t>(-1)) {
             if (::rename(heldResults.c_str(), paths.results.c_str()) != 0) {
                 error = std::strerror(errno);
                 writeFailed(paths.results);
@@ -407,7 +422,8 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
         Json files = Json::object();
         Json sizes = Json::object();
         for (const auto& path : {paths.results, paths.json, paths.errors, paths.figure}) {
-            if (path.empty() || !Exists(path)) continue;
+            // A failed write names no file: what stands may be an earlier run's.
+            if (a.status == Status::WriteError || path.empty() || !Exists(path)) continue;
             const std::string name = fs::path(path).filename().string();
             const std::string kind = path == paths.results ? "results"
                                      : path == paths.json  ? "json"
@@ -433,9 +449,16 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
         }
         return result;
     } catch (const std::bad_alloc&) {
+        // The points counted, or before the count the lines of the data set.
+        std::int64_t points = a.figures.n;
+        if (points == 0 && text.data) {
+            const std::string_view all(text.data.get(), text.size);
+            points = static_cast<std::int64_t>(std::count(all.begin(), all.end(), '\n')) +
+                     (!all.empty() && all.back() != '\n' ? 1 : 0) - (a.header.value_or(false) ? 1 : 0);
+        }
         a = Analysis{};
         a.status = Status::FitError;
-        a.message = Flat(MemoryExhaustedMessage(0).text);
+        a.message = Flat(MemoryExhaustedMessage(points).text);
     } catch (const std::exception& e) {
         a = Analysis{};
         a.status = Status::FitError;

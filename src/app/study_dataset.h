@@ -26,6 +26,7 @@ struct StudyRunOptions {
     FigureServer* figures = nullptr;  // draws them; set when --plot is given
     std::string outDir;       // absolute
     std::string fingerprint;  // the single-run options as given: outputs of others are not reused
+    nlohmann::ordered_json options;  // the same by option name, for the study's record
     bool resume = false;
     char decimalSeparator = '.';
 };

@@ -15,6 +15,7 @@
 #include "io/input_file.h"
 #include "io/text_file.h"
 #include "text/line_validator.h"
+#include "text/text_number.h"
 
 namespace vorlant {
 namespace {
@@ -138,7 +139,7 @@ bool HasDataExtension(const fs::path& p) {
     return ext == ".txt" || ext == ".tsv";
 }
 
-std::string Stem(const std::string& path) { return fs::path(path).stem().string(); }
+std::string Stem(const std::string& path) { return EscapedName(fs::path(path).stem().string()); }
 
 std::string Absolute(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
 
@@ -177,8 +178,10 @@ void ScanTable(const std::string& path, const StudyColumns& columns, bool prefix
         if (first) {
             first = false;
             std::string_view fx, fy;
-            const bool looksLikeHeader = !Field(line, x, fx) || !Field(line, y, fy) ||
-                                         ClassifyField(fx) != kFieldNumeric || ClassifyField(fy) != kFieldNumeric;
+            float limit = 0;
+            const bool looksLikeHeader =
+                !Field(line, x, fx) || !Field(line, y, fy) || ClassifyField(fx) != kFieldNumeric ||
+                (ClassifyField(fy) != kFieldNumeric && !(columns.nondetects && ParseNondetect(fy, limit)));
             table->header = columns.header.value_or(looksLikeHeader);
             if (table->header) {
                 table->headerLine = std::string(line);
@@ -186,13 +189,15 @@ void ScanTable(const std::string& path, const StudyColumns& columns, bool prefix
             }
         }
         std::vector<std::string> values;
+        // Each value's length before it: no two lists of values make one key.
         std::string key;
         for (int g : columns.groupBy) {
             std::string_view v;
             if (!Field(line, g, v)) v = {};
-            values.emplace_back(v);
+            key += std::to_string(v.size());
+            key += ':';
             key += v;
-            key += '\x1f';
+            values.push_back(EscapedName(v));
         }
         auto [it, fresh] = index.emplace(key, sets.size());
         if (fresh) {
@@ -387,6 +392,47 @@ DataSetText ReadDataSet(const DataSetSource& source, const StudyColumns& columns
     return out;
 }
 
+std::string EscapedName(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char c) {
+        static const char* digits = "0123456789abcdef";
+        out += "\\x";
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
+        }
+        // The length of a well-formed UTF-8 sequence starting here, 0 when it is not one.
+        std::size_t len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (len > 1) {
+            if (i + len > text.size()) len = 0;
+            for (std::size_t k = 1; len && k < len; ++k)
+                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) len = 0;
+            if (len) {
+                const auto c1 = static_cast<unsigned char>(text[i + 1]);
+                // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+                if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) ||
+                    (c == 0xF4 && c1 > 0x8F))
+                    len = 0;
+            }
+        }
+        if (len == 0) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
 std::string SafeFileName(const std::string& name) {
     std::string safe;
     for (unsigned char c : name) {
@@ -395,13 +441,15 @@ std::string SafeFileName(const std::string& name) {
         else
             safe += static_cast<char>(c);
     }
-    if (safe.empty() || safe[0] == '.' || safe[0] == ' ' || safe[0] == '-') safe.insert(safe.begin(), '_');
     if (safe.size() > 120) {
         std::size_t cut = 120;
         // Back to the start of a UTF-8 character.
         while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0) == 0x80) --cut;
         safe.resize(cut);
     }
+    // Nothing left to show: a visible name rather than an empty or hidden file.
+    if (safe.empty()) return "unnamed";
+    if (safe[0] == '.' || safe[0] == ' ' || safe[0] == '-' || safe[0] == '~') safe.insert(safe.begin(), '_');
     if (safe.back() == '.' || safe.back() == ' ') safe += '_';
     return safe;
 }

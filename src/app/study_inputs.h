@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlant {
@@ -15,6 +16,7 @@ struct StudyColumns {
     std::optional<int> xColumn;
     std::optional<int> yColumn;
     std::optional<bool> header;
+    bool nondetects = false;  // "<v" in Y is a value: a first line with one is data
 };
 
 // Lines of a table that follow each other and belong to one data set.
@@ -73,8 +75,14 @@ std::vector<DataSetSource> FindDataSets(const std::vector<std::string>& inputs, 
 // Reads a data set's text (a file whole, or the table rows as "X<TAB>Y" lines).
 DataSetText ReadDataSet(const DataSetSource& source, const StudyColumns& columns);
 
+// A name as the summary shows it: UTF-8 as it is, each byte that is not part
+// of well-formed UTF-8 as \xhh and a backslash as \\, so that names differing
+// in such bytes stay apart and can be told back.
+std::string EscapedName(std::string_view text);
+
 // A name that is safe as a file name: no separators, no control characters,
-// no leading dot, at most 120 bytes (whole UTF-8 characters).
+// no leading dot or tilde, at most 120 bytes (whole UTF-8 characters);
+// "unnamed" when nothing is left.
 std::string SafeFileName(const std::string& name);
 
 // FNV-1a, 64 bits: stable across machines and runs.

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/batch_json.h"
@@ -86,7 +88,12 @@ std::string CsvField(const std::string& text) {
 std::string CsvValue(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null: return {};
-        case Json::value_t::string: return CsvField(value.get<std::string>());
+        case Json::value_t::string: {
+            // A spreadsheet takes a cell starting so as a formula: a leading ' keeps it text.
+            const std::string& text = value.get_ref<const std::string&>();
+            if (!text.empty() && std::strchr("=+-@\t\r", text[0])) return CsvField("'" + text);
+            return CsvField(text);
+        }
         case Json::value_t::number_float: {
             const double v = value.get<double>();
             if (!std::isfinite(v)) return {};
@@ -169,10 +176,40 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string* e
     return true;
 }
 
+namespace {
+
+// The option in which two runs' records differ, with each one's value; empty when they agree.
+std::string OptionDifference(const Json& a, const Json& b) {
+    auto text = [](const Json& options, const std::string& name) {
+        const auto it = options.find(name);
+        if (it == options.end()) return std::string("not given");
+        return it->is_string() ? it->get<std::string>() : std::string("given");
+    };
+    std::set<std::string> names;
+    for (const auto& [name, value] : a.items()) names.insert(name);
+    for (const auto& [name, value] : b.items()) names.insert(name);
+    for (const auto& name : names)
+        if (!a.contains(name) || !b.contains(name) || a[name] != b[name])
+            return name + " (" + text(a, name) + " against " + text(b, name) + ")";
+    return {};
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 int MergeSummaries(const std::string& outDir, const std::vector<std::string>& dirs) {
+    // The joined summary would take the place of that shard's own.
+    for (const auto& dir : dirs)
+        if (SameFolder(outDir, dir)) throw MergeUsageError{"OUT_DIR " + outDir + " is one of the folders to merge: " + dir};
     std::vector<SummaryLine> rows;
     std::map<std::string, std::string> seen;  // name -> folder
     std::map<long long, std::set<long long>> shards;  // N -> shard numbers
+    std::optional<std::pair<std::string, Json>> firstOptions;  // folder, options
     int status = 0;
     for (const auto& dir : dirs) {
         bool ok = false;
@@ -182,19 +219,43 @@ int MergeSummaries(const std::string& outDir, const std::vector<std::string>& di
             std::cerr << "vorlant-batch: cannot read " << path << " (was that run finished?)\n";
             return 1;
         }
-        const std::string studyText = ReadAll(Join(dir, "study.json"), ok);
+        std::string recordPath = Join(dir, kStudyRecordName);
+        std::string studyText = ReadAll(recordPath, ok);
+        bool older = false;
+        if (!ok) {
+            // A folder of an earlier version kept its record as study.json.
+            recordPath = Join(dir, "study.json");
+            studyText = ReadAll(recordPath, ok);
+            older = true;
+        }
         if (ok) {
             try {
                 const Json study = Json::parse(studyText);
-                if (study.contains("shard") && study["shard"].is_array()) {
+                const bool record = study.is_object() && study.value("program", std::string()) == "vorlant-batch" &&
+                                    study.contains("shard");
+                if (!record && !older) {
+                    std::cerr << "vorlant-batch: " << recordPath << " is damaged\n";
+                    return 1;
+                }
+                if (record && study["shard"].is_array()) {
                     const long long i = study["shard"][0].get<long long>(), n = study["shard"][1].get<long long>();
                     if (!shards[n].insert(i).second) {
                         std::cerr << "vorlant-batch: shard " << i << "/" << n << " is given twice (" << dir << ")\n";
                         return 1;
                     }
                 }
+                if (record && study.contains("options")) {
+                    const Json& options = study["options"];
+                    if (!firstOptions) {
+                        firstOptions.emplace(dir, options);
+                    } else if (const std::string diff = OptionDifference(firstOptions->second, options); !diff.empty()) {
+                        std::cerr << "vorlant-batch: " << firstOptions->first << " and " << dir
+                                  << " were run with different options: " << diff << "\n";
+                        return 1;
+                    }
+                }
             } catch (const Json::exception&) {
-                std::cerr << "vorlant-batch: " << Join(dir, "study.json") << " is damaged\n";
+                std::cerr << "vorlant-batch: " << recordPath << " is damaged\n";
                 return 1;
             }
         }

@@ -11,6 +11,11 @@ namespace vorlant {
 
 using SummaryRow = nlohmann::ordered_json;
 
+// The study's own files in its output folder: dot-names, which no data
+// set's file name can take.
+inline constexpr const char* kStudyRecordName = ".vorlant-study.json";
+inline constexpr const char* kStudyLockName = ".vorlant-batch.lock";
+
 // The fixed columns of summary.csv, in order; every row of summary.jsonl
 // carries these keys first (null where a data set has no value). The
 // columns of the tests that options ask for follow them (study_trend.h).
@@ -42,7 +47,12 @@ std::string CompactJson(const nlohmann::ordered_json& value);
 // in *error when it cannot.
 bool WriteWhole(const std::string& path, const std::string& text, std::string* error = nullptr);
 
+struct MergeUsageError {
+    std::string text;
+};
+
 // --merge-summaries OUT_DIR DIR...: the exit status; messages on stderr.
+// Throws MergeUsageError, before anything is written, when OUT_DIR is one of the DIRs.
 int MergeSummaries(const std::string& outDir, const std::vector<std::string>& dirs);
 
 }  // namespace vorlant

@@ -76,7 +76,8 @@ Json ValueOf(const Json* trend, const TrendColumn& c) {
 
 const std::vector<std::string>& OptionalSummaryColumns() {
     static const std::vector<std::string> columns = [] {
-        std::vector<std::string> names;
+        // How the first line was taken, then the tests' columns.
+        std::vector<std::string> names{"first_line"};
         for (const auto& c : kTrendColumns) names.emplace_back(c.name);
         for (const auto& [name, key] : kAtsColumns) names.emplace_back(name);
         return names;

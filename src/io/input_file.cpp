@@ -8,6 +8,8 @@
 #include <set>
 
 #include "io/text_file.h"
+#include "text/line_validator.h"
+#include "text/text_number.h"
 
 namespace vorlant {
 
@@ -146,6 +148,18 @@ FirstLineTest TestFirstLine(const std::string& path) {
         if (s == kFieldEmpty) t.nullFieldWarning = true;
     }
     return t;
+}
+
+bool FirstLineLooksLikeHeader(const FirstLineTest& t, int xColumn, int yColumn, bool nondetects) {
+    auto field = [&](int column) -> std::string_view {
+        return column >= 1 && column <= static_cast<int>(t.fields.size()) ? std::string_view(t.fields[column - 1])
+                                                                         : std::string_view();
+    };
+    float limit = 0;
+    const bool xNumber = ClassifyField(field(xColumn)) == kFieldNumeric;
+    const std::string_view y = field(yColumn);
+    const bool yNumber = ClassifyField(y) == kFieldNumeric || (nondetects && ParseNondetect(y, limit));
+    return !(xNumber && yNumber);
 }
 
 namespace {

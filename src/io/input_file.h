@@ -63,6 +63,12 @@ struct FirstLineTest {
 
 FirstLineTest TestFirstLine(const std::string& path);
 
+// The batch tool's guess, which no user sees before the run: the first line
+// holds the column headings unless its X and Y fields are numbers (or, with
+// nondetects, Y is "<v"). Other columns do not count: a date or a site code
+// beside the data is no heading.
+bool FirstLineLooksLikeHeader(const FirstLineTest& t, int xColumn, int yColumn, bool nondetects);
+
 // Messages of the first-line test, in the order the window shows them (the
 // option messages of the header/data guess excluded).
 Message FirstColumnNullMessage();

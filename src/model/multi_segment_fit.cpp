@@ -220,6 +220,7 @@ MultiSegmentOutcome FitMultiSegmentModel(AnalysisState& s, const GraphFormState&
     MultiSegmentOutcome out;
     out.success = false;
     out.failure = MemoryExhaustedMessage(s.NumPoints);
+    out.memoryExhausted = true;
     return out;
 }
 

@@ -24,6 +24,7 @@ struct MultiSegmentOutcome {
     std::vector<Message> warnings;        // intersections out of order or range
     std::vector<Message> smearingErrors;  // a segment's BCF is then -9999.99
     std::optional<Message> failure;       // "Please respecify multiline model", or memory ran out
+    bool memoryExhausted = false;         // the failure was memory: another try may succeed
     SegmentCounts counts;
 };
 

@@ -75,6 +75,14 @@ TrendRunOutcome RunTrendRequest(const AnalysisState& s, const TrendRequest& requ
                                                 line + ": the seasons are the months of the dates.");
                 return out;
         }
+        if (r.correlatedSeasons && in.seasonNames.size() > kMaxCorrelatedSeasons) {
+            out.failure = TrendTitleMessage("Column " + PlainInteger(r.columns.seasonColumn) + " names " +
+                                            PlainInteger(static_cast<std::int64_t>(in.seasonNames.size())) +
+                                            " seasons: correlated seasons take at most " +
+                                            PlainInteger(static_cast<std::int64_t>(kMaxCorrelatedSeasons)) + ".");
+            out.wrongUsage = true;
+            return out;
+        }
         whole(0.05);
         TrendData d;
         d.x = in.x;
@@ -111,6 +119,7 @@ TrendRunOutcome RunTrendRequest(const AnalysisState& s, const TrendRequest& requ
     } catch (const std::bad_alloc&) {
         out.failure = TrendTitleMessage("Not enough memory for the trend tests of " + PlainInteger(s.NumPoints) +
                                         " points.");
+        out.memoryExhausted = true;
     }
     return out;
 }

@@ -25,9 +25,15 @@ struct TrendRequest {
 
 struct TrendRunOutcome {
     std::optional<Message> failure;  // set: nothing to save
+    bool memoryExhausted = false;    // the failure was memory: another try may succeed
+    bool wrongUsage = false;         // the failure was the request's, for these data: too many seasons
     TrendResults results;
     Section section;
 };
+
+// Correlated seasons keep a covariance for every pair of seasons: as many
+// seasons as --seasons-from-x allows, and no more.
+inline constexpr std::size_t kMaxCorrelatedSeasons = 366;
 
 // A request that asks for no test at all.
 bool AsksForNothing(const TrendRequest& r);

@@ -3,6 +3,8 @@
 // JSON document, and the wrong arguments that must leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -318,17 +320,30 @@ TEST_F(BatchFigure, AFigureThatCannotBeWrittenLeavesNoFile) {
     EXPECT_NE(r.err.find("cannot write " + dir.file("missing/fig.svg")), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
     // A full disk, as a file-size limit: the PNG at 300 dpi is far larger
-    // than the results. An older figure stays as it was, and no temporary
-    // is left beside it.
+    // than the results. An older figure and older results stay as they
+    // were, and no temporary is left beside them.
     WriteFile(dir.file("fig.png"), "older");
+    WriteFile(dir.file("results.txt"), "earlier\r\n");
     r = Batch(dir, "input.txt results.txt --plot fig.png --dpi 300", "trap '' XFSZ && ulimit -f 40");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("cannot write " + dir.file("fig.png")), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(dir.file("fig.png")), "older");
+    EXPECT_EQ(ReadFile(dir.file("results.txt")), "earlier\r\n");
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"fig.png", "input.txt", "results.txt", "stderr.txt"}));
+    // A FIFO or a link to one is neither opened nor replaced.
+    ASSERT_EQ(::mkfifo(dir.file("fifo.png").c_str(), 0666), 0);
+    std::filesystem::create_symlink(dir.file("fifo.png"), dir.file("link.png"));
+    for (const char* target : {"fifo.png", "link.png"}) {
+        r = Batch(dir, std::string("input.txt results.txt --plot ") + target);
+        EXPECT_EQ(r.status, 1) << target << "\n" << r.err;
+        EXPECT_NE(r.err.find("cannot write " + dir.file(target) + ": "), std::string::npos) << r.err;
+        EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo.png")));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.png")));
+        EXPECT_EQ(ReadFile(dir.file("results.txt")), "earlier\r\n");
+    }
 }
 
 }  // namespace

@@ -429,3 +429,85 @@ TEST(BatchFiles, MemoryShortageInALaterFitWritesNothingOfItsSection) {
 
 }  // namespace
 }  // namespace vorlant
+
+namespace vorlant {
+namespace {
+
+using test::BatchResult;
+using test::ReadFile;
+using test::RunBatchIn;
+using test::TempDir;
+using test::WriteFile;
+
+// A failed run leaves the figure as it was; the figure is renamed into place
+// only after RESULTS is written.
+TEST(BatchOutputs, AFailedRunKeepsTheOlderFigure) {
+#ifndef VORLANT_FIGURES
+    GTEST_SKIP() << "built without the Qt layer";
+#else
+    TempDir dir;
+    std::string input = "x\ty\n";
+    for (int i = 0; i < 30; ++i) input += std::to_string(i) + "\t" + std::to_string(i % 7) + "\n";
+    WriteFile(dir.file("in.txt"), input);
+    WriteFile(dir.file("out.txt"), "earlier\r\n");
+    WriteFile(dir.file("old.png"), "older figure");
+    WriteFile(dir.file("old.json"), "{}");
+    {
+        HeldLock lock(dir.file("out.txt"));
+        ASSERT_TRUE(lock.locked());
+        const BatchResult r = RunBatchIn(dir, "in.txt out.txt --plot old.png --json old.json --lock-timeout 1");
+        EXPECT_EQ(r.status, 1) << r.stderrText;
+    }
+    EXPECT_EQ(ReadFile(dir.file("out.txt")), "earlier\r\n");
+    EXPECT_EQ(ReadFile(dir.file("old.png")), "older figure");
+    EXPECT_EQ(ReadFile(dir.file("old.json")), "{}");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"in.txt", "old.json", "old.png", "out.txt", "stderr.txt", "stdout.txt"}));
+    // With the lock free, all three are written.
+    const BatchResult r = RunBatchIn(dir, "in.txt out.txt --plot old.png --json old.json");
+    EXPECT_EQ(r.status, 0) << r.stderrText;
+    EXPECT_EQ(ReadFile(dir.file("old.png")).substr(1, 3), "PNG");
+    EXPECT_NE(ReadFile(dir.file("out.txt")), "earlier\r\n");
+#endif
+}
+
+// A trend column that is the X or Y column, or more label seasons than
+// correlated seasons take, is wrong usage: exit 2 and RESULTS untouched.
+TEST(BatchOutputs, TrendColumnsAndSeasonCountsAreCheckedBeforeAnyWrite) {
+    TempDir dir;
+    std::string three = "x\ty\tlabel\n";
+    for (int i = 0; i < 800; ++i)
+        three += std::to_string(2000 + i / 400) + "." + std::to_string(i % 400 + 100) + "\t" + std::to_string(i % 13) +
+                 "\tS" + std::to_string(i % 400) + "\n";
+    WriteFile(dir.file("in.txt"), three);
+    struct Case {
+        const char* options;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--season-column 1", "--season-column 1 is the X column"},
+        {"--season-from-date 2", "--season-from-date 2 is the Y column"},
+        {"--covariable-column 2", "--covariable-column 2 is the Y column"},
+        {"--x-column 3 --y-column 2 --covariable-column 3 --first-line header", "--covariable-column 3 is the X column"},
+        {"--season-column 3 --correlated-seasons", "names 400 seasons: correlated seasons take at most 366"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        WriteFile(dir.file("out.txt"), "earlier\r\n");
+        BatchResult r = RunBatchIn(dir, std::string("in.txt out.txt ") + c.options);
+        EXPECT_EQ(r.status, 2) << r.stderrText;
+        EXPECT_NE(r.stderrText.find(c.says), std::string::npos) << r.stderrText;
+        EXPECT_EQ(ReadFile(dir.file("out.txt")), "earlier\r\n");
+        // A study refuses the column mistakes before any data set.
+        if (std::string(c.options).find("correlated") == std::string::npos) {
+            r = RunBatchIn(dir, std::string("--out-dir study ") + c.options + " in.txt");
+            EXPECT_EQ(r.status, 2) << r.stderrText;
+            EXPECT_FALSE(fs::exists(dir.file("study")));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorlant

@@ -81,7 +81,7 @@ TEST_F(StudyFigure, OneFigurePerDataSetBesideItsResults) {
     EXPECT_FALSE(names.count("Bad.res.svg"));
     // Only the study's own files: nothing half written is left.
     for (const auto& n : names)
-        EXPECT_TRUE(std::regex_match(n, std::regex(R"((North|South|Bad)\.(res\.svg|json|results\.txt|errors\.txt|done)|summary\.(csv|jsonl)|study\.json|\.vorlant-batch\.lock)")))
+        EXPECT_TRUE(std::regex_match(n, std::regex(R"((North|South|Bad)\.(res\.svg|json|results\.txt|errors\.txt|done)|summary\.(csv|jsonl)|\.vorlant-study\.json|\.vorlant-batch\.lock)")))
             << n;
     struct Expect {
         const char* name;

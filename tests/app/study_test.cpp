@@ -142,7 +142,7 @@ TEST(Study, GroupsOfALongTableRunAsSingleRunsOfTheirRows) {
     const auto rows = ParseCsv(ReadFile(dir.file("out/summary.csv")));
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"name", "status", "n", "slope", "slope_lower", "slope_upper",
-                                                 "intercept", "tau", "p", "message"}));
+                                                 "intercept", "tau", "p", "message", "first_line"}));
     std::vector<std::string> names;
     for (std::size_t i = 1; i < rows.size(); ++i) names.push_back(rows[i][0]);
     EXPECT_EQ(names, (std::vector<std::string>{"East/NO3", "East/TP", "North/NO3", "North/TP", "South/NO3", "South/TP"}));
@@ -275,7 +275,7 @@ TEST(Study, OddNamesQuotedInTheSummaryAndSafeAsFileNames) {
     const std::string csv = ReadFile(dir.file("out/summary.csv"));
     std::set<std::string> names;
     for (const auto& row : ParseCsv(csv)) {
-        ASSERT_EQ(row.size(), SummaryColumns().size());
+        ASSERT_EQ(row.size(), SummaryColumns().size() + 1);  // and first_line
         names.insert(row[0]);
     }
     std::set<std::string> expected(sites.begin(), sites.end());
@@ -306,7 +306,7 @@ TEST(StudyNames, SafeFileNames) {
         {"North/TP", "North_TP"},
         {"..", "_.._"},
         {".hidden", "_.hidden"},
-        {"", "_"},
+        {"", "unnamed"},
         {"-x", "_-x"},
         {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
         {"tab\there\nnew", "tab_here_new"},
@@ -455,7 +455,7 @@ TEST(Study, ShardsMergedEqualOneRun) {
         const std::string d = "sh" + std::to_string(i);  // as long as "all": sizes agree
         Batch(dir, "--out-dir " + d + " --group-by 1,2 --shard " + std::to_string(i) + "/3 table.tsv");
         for (auto [name, text] : Folder(dir.path() / d)) {
-            if (name.starts_with("summary") || name == "study.json") continue;
+            if (name.starts_with("summary") || name == kStudyRecordName) continue;
             for (std::size_t p; (p = text.find("/" + d + "/")) != std::string::npos;) text.replace(p, d.size() + 2, "/all/");
             EXPECT_TRUE(shardFiles.emplace(name, text).second) << name << " is in two shards";
         }
@@ -466,7 +466,7 @@ TEST(Study, ShardsMergedEqualOneRun) {
     EXPECT_EQ(ReadFile(dir.file("merged/summary.csv")), ReadFile(dir.file("all/summary.csv")));
     EXPECT_EQ(ReadFile(dir.file("merged/summary.jsonl")), ReadFile(dir.file("all/summary.jsonl")));
     auto all = Folder(dir.path() / "all");
-    for (const char* name : {"summary.csv", "summary.jsonl", "study.json"}) all.erase(name);
+    for (const char* name : {"summary.csv", "summary.jsonl", kStudyRecordName}) all.erase(name);
     EXPECT_EQ(shardFiles, all);
 
     // A shard left out, or given twice: no merged summary passes for whole.

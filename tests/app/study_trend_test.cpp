@@ -45,7 +45,7 @@ std::vector<std::vector<std::string>> Csv(const std::string& text) {
 }
 
 const std::vector<std::string> kFixed = {"name", "status", "n", "slope", "slope_lower", "slope_upper",
-                                         "intercept", "tau", "p", "message"};
+                                         "intercept", "tau", "p", "message", "first_line"};
 
 std::vector<std::string> With(std::vector<std::string> columns, const std::vector<std::string>& more) {
     columns.insert(columns.end(), more.begin(), more.end());
@@ -215,8 +215,8 @@ TEST(StudyTrend, NondetectsAddTheAtsColumnsAfterTheTrendOnes) {
     ASSERT_EQ(csv.size(), 4u);
     const std::vector<std::string> ats = {"nondetects", "ats_slope", "ats_intercept", "ats_tau", "ats_p"};
     const std::size_t first = csv[0].size() - ats.size();
-    ASSERT_EQ(std::vector<std::string>(csv[0].begin(), csv[0].begin() + 10), kFixed);
-    EXPECT_EQ(csv[0][10], "mann_kendall_S");  // the trend columns first, then the line's
+    ASSERT_EQ(std::vector<std::string>(csv[0].begin(), csv[0].begin() + 11), kFixed);
+    EXPECT_EQ(csv[0][11], "mann_kendall_S");  // the trend columns first, then the line's
     EXPECT_EQ(std::vector<std::string>(csv[0].begin() + static_cast<std::ptrdiff_t>(first), csv[0].end()), ats);
     std::map<std::string, std::vector<std::string>> rows;
     for (std::size_t i = 1; i < csv.size(); ++i) rows[csv[i][0]] = csv[i];
@@ -242,7 +242,7 @@ TEST(StudyTrend, NondetectsAddTheAtsColumnsAfterTheTrendOnes) {
     // Without the option a nondetect is a bad line, as in a single run.
     ASSERT_EQ(Batch(dir, "--out-dir plain --group-by 1 t.tsv").status, 1);
     const auto plain = Csv(ReadFile(dir.file("plain/summary.csv")));
-    EXPECT_EQ(plain[0].size(), 10u);
+    EXPECT_EQ(plain[0].size(), kFixed.size());
     EXPECT_EQ(plain[1][1], "input-error");
 }
 
