@@ -248,6 +248,30 @@ std::string Hex(std::uint64_t v) {
 
 Json Float(float v) { return JsonFloat(v); }
 
+// The lines of a data set, for a message when memory ran out before its
+// points were counted: from its text when it was read, else from its source.
+std::int64_t DataLines(const DataSetSource& source, const DataSetText& text) {
+    auto lines = [](std::string_view part, bool& lastOpen) {
+        lastOpen = !part.empty() && part.back() != '\n';
+        return static_cast<std::int64_t>(std::count(part.begin(), part.end(), '\n'));
+    };
+    bool open = false;
+    if (text.data) {
+        const std::int64_t n = lines(std::string_view(text.data.get(), text.size), open);
+        return n + (open ? 1 : 0);
+    }
+    if (source.table) {
+        std::int64_t n = source.table->header ? 1 : 0;
+        for (const auto& run : source.runs) n += run.lines;
+        return n;
+    }
+    std::ifstream in(source.file, std::ios::binary);
+    char buffer[1 << 16];
+    std::int64_t n = 0;
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) n += lines(std::string_view(buffer, static_cast<std::size_t>(in.gcount())), open);
+    return n + (open ? 1 : 0);
+}
+
 SummaryRow MakeRow(const DataSetSource& source, const Analysis& a, const StudyRunOptions& o) {
     SummaryRow row;
     row["name"] = source.name;
@@ -451,10 +475,20 @@ DataSetResult RunDataSet(const DataSetSource& source, const StudyRunOptions& o) 
     } catch (const std::bad_alloc&) {
         // The points counted, or before the count the lines of the data set.
         std::int64_t points = a.figures.n;
-        if (points == 0 && text.data) {
-            const std::string_view all(text.data.get(), text.size);
-            points = static_cast<std::int64_t>(std::count(all.begin(), all.end(), '\n')) +
-                     (!all.empty() && all.back() != '\n' ? 1 : 0) - (a.header.value_or(false) ? 1 : 0);
+        if (points == 0) {
+            // Before the first line was tested: taken as the run would take it.
+            bool header = false;
+            if (a.header)
+                header = *a.header;
+            else if (source.table)
+                header = source.table->header;
+            else if (o.columns.header)
+                header = *o.columns.header;
+            else if (!source.file.empty()) {
+                const auto [x, y] = TableColumns(o.columns);
+                header = FirstLineLooksLikeHeader(TestFirstLine(source.file), x, y, o.nondetects);
+            }
+            points = std::max<std::int64_t>(0, DataLines(source, text) - (header ? 1 : 0));
         }
         a = Analysis{};
         a.status = Status::FitError;

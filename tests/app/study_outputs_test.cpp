@@ -257,6 +257,46 @@ TEST(StudyOutputs, AFolderThatCannotBeWrittenIsSaidSo) {
     EXPECT_NE(r.stderrText.find("cannot write to the output folder "), std::string::npos) << r.stderrText;
 }
 
+// Memory that runs out in any step leaves the data set to --resume, with
+// the number of its points in the message.
+TEST(StudyOutputs, MemoryFailuresAreTriedAgainByResume) {
+#ifdef VORLANT_ASAN
+    GTEST_SKIP() << "the sanitizer's shadow memory does not work under an address-space limit";
+#else
+    TempDir dir;
+    std::string text = "Q\tL\n";
+    for (int i = 0; i < 1000000; ++i) text += std::to_string(i) + "\t" + std::to_string(i % 977) + ".5\n";
+    WriteFile(dir.file("big.txt"), text);
+    text.clear();
+    struct Case {
+        const char* options;
+        const char* limitKb;  // enough for the all-data fit, too little for the step named
+    };
+    // The last: too little to read the data set, before its points are counted.
+    for (const Case c : {Case{"--transform-y sqrt big.txt", "180000"}, Case{"--serial-correlation big.txt", "180000"},
+                         Case{"big.txt", "40000"}}) {
+        SCOPED_TRACE(c.options);
+        const char* options = c.options;
+        const std::string name = "big";
+        fs::remove_all(dir.file("out"));
+        BatchResult r = RunBatchIn(dir, std::string("--out-dir out --jobs 1 ") + options,
+                                   std::string("ulimit -v ") + c.limitKb);
+        EXPECT_EQ(r.status, 1) << r.stderrText;
+        const Json row = Rows(ReadFile(dir.file("out/summary.jsonl")))[name];
+        EXPECT_EQ(row["status"], "fit-error");
+        EXPECT_TRUE(std::regex_search(row["message"].get<std::string>(),
+                                      std::regex("memory ran out holding the data set of 1000000 points|"
+                                                 "Not enough memory for the trend tests of 1000000 points")))
+            << row["message"];
+        EXPECT_FALSE(fs::exists(dir.file("out/" + name + ".done")));
+        r = RunBatchIn(dir, std::string("--out-dir out --jobs 1 --resume ") + options);
+        EXPECT_EQ(r.status, 0) << r.stderrText;
+        EXPECT_FALSE(RanNothing(r)) << r.stderrText;
+        EXPECT_EQ(Rows(ReadFile(dir.file("out/summary.jsonl")))[name]["status"], "ok");
+    }
+#endif
+}
+
 TEST(StudyOutputs, TheFirstLineIsDataWhenXAndYAreNumbers) {
     struct Case {
         const char* name;
