@@ -22,6 +22,7 @@
 #include "app/batch_trend.h"
 #include "app/study.h"
 #include "io/input_file.h"
+#include "support/version.h"
 #include "io/input_filter.h"
 #include "io/model_report.h"
 #include "io/one_line_report.h"
@@ -336,6 +337,10 @@ int RunBatch(int argc, char** argv) {
     for (const auto& a : args) {
         if (a == "--help" || a == "-h") {
             std::cout << Usage() << "\n" << kStudyUsage;
+            return 0;
+        }
+        if (a == "--version") {
+            std::cout << "vorlant-batch " << kVersion << "\n";
             return 0;
         }
     }

@@ -14,6 +14,7 @@
 
 #include "app/batch_model.h"
 #include "app/batch_paths.h"
+#include "support/version.h"
 #include "io/model_report.h"
 #include "model/model_output_text.h"
 #include "numeric/kendall_tau.h"
@@ -226,6 +227,7 @@ std::string JsonReport::Text(const AnalysisState& s) const {
     const auto n = static_cast<std::size_t>(s.NumPoints);
     Json d;
     d["program"] = "vorlant-batch";
+    d["version"] = kVersion;
     d["input"] = {{"file", input_.inputFile},
                   {"x_column", input_.xColumn},
                   {"y_column", input_.yColumn},

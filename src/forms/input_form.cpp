@@ -19,6 +19,7 @@
 
 #include "forms/form_util.h"
 #include "io/input_file.h"
+#include "support/version.h"
 #include "io/input_filter.h"
 #include "platform/dialogs.h"
 #include "workflow/process_input.h"
@@ -40,8 +41,8 @@ const char* kCitation =
     "the regression coefficient based on Kendall's tau: Journal of the American Statistical "
     "Association, v. 63, p. 1379-1389.";
 
-const char* kAbout =
-    "Vorlant 1.0.1\n\nRobust, nonparametric regression between two variables: the Kendall-Theil line "
+const std::string kAbout =
+    std::string("Vorlant ") + kVersion + "\n\nRobust, nonparametric regression between two variables: the Kendall-Theil line "
     "with the confidence interval of its slope, residual statistics, ladder-of-powers transforms and "
     "multi-segment models.\n\nThe method and the program are described in the Vorlant user guide.\n\n"
     "Copyright (c) 2026, The Vorlant authors. Vorlant is free software under the BSD 3-Clause licence "

@@ -11,6 +11,7 @@
 #include "forms/program_icon.h"
 #include "model/state.h"
 #include "platform/qt_dialogs.h"
+#include "support/version.h"
 #include "support/huge_pages.h"
 
 namespace {
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     vorlant::ReuseFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vorlant");
-    QApplication::setApplicationVersion("1.0.1");
+    QApplication::setApplicationVersion(vorlant::kVersion);
     QApplication::setWindowIcon(vorlant::ProgramIcon());
     // Qt takes over the user's locale for the C library; number texts are
     // built in "C" notation and given the user's separator afterwards.

@@ -3,6 +3,9 @@
 // the results file as it was or with whole sections only.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <regex>
+
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -507,6 +510,29 @@ TEST(BatchOutputs, TrendColumnsAndSeasonCountsAreCheckedBeforeAnyWrite) {
             EXPECT_FALSE(fs::exists(dir.file("study")));
         }
     }
+}
+
+}  // namespace
+}  // namespace vorlant
+
+namespace vorlant {
+namespace {
+
+// One version for every front end: the tool's first line and its JSON.
+TEST(BatchOutputs, TheVersionIsTheProgramsOwn) {
+    TempDir dir;
+    BatchResult r = RunBatchIn(dir, "--version");
+    EXPECT_EQ(r.status, 0);
+    const std::string first = r.stdoutText.substr(0, r.stdoutText.find('\n'));
+    EXPECT_TRUE(std::regex_match(first, std::regex(R"(vorlant-batch \d+\.\d+\.\d+)"))) << first;
+    WriteFile(dir.file("in.txt"), "x\ty\n1\t2\n2\t3\n3\t5\n");
+    r = RunBatchIn(dir, "in.txt out.txt --json out.json");
+    ASSERT_EQ(r.status, 0) << r.stderrText;
+    const auto doc = nlohmann::ordered_json::parse(ReadFile(dir.file("out.json")));
+    auto it = doc.begin();
+    EXPECT_EQ(it.key(), "program");
+    EXPECT_EQ((++it).key(), "version");
+    EXPECT_EQ("vorlant-batch " + doc["version"].get<std::string>(), first);
 }
 
 }  // namespace
