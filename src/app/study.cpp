@@ -382,6 +382,7 @@ int Study(const StudyCommand& c) {
             sets[i] = DataSetSource{};  // done with: memory follows the jobs, not the study
             progress.Done(r.ok, r.skipped);
         }
+        figures.Wake();  // the last data set may be done: no need to wait for the next tick
     };
     const int jobs = c.jobs.value_or(UsableCores());
     std::vector<std::thread> workers;

@@ -34,12 +34,19 @@ int FigureServer::Write(const FigurePlan& plan, std::string& error) {
     return r.status;
 }
 
+void FigureServer::Wake() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    woken_ = true;
+    asked_.notify_one();
+}
+
 void FigureServer::Serve(const std::function<bool()>& finished) {
     for (;;) {
         Request* r = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            asked_.wait_for(lock, std::chrono::milliseconds(200), [&] { return !queue_.empty(); });
+            asked_.wait_for(lock, std::chrono::milliseconds(200), [&] { return !queue_.empty() || woken_; });
+            woken_ = false;
             if (!queue_.empty()) {
                 r = queue_.front();
                 queue_.pop_front();

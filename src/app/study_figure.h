@@ -32,6 +32,9 @@ public:
     // On the serving thread: writes the figures asked for until finished()
     // is true, calling it at least every fifth of a second.
     void Serve(const std::function<bool()>& finished);
+    // Tells Serve to look at `finished` now rather than at its next tick:
+    // a worker that has run out of data sets calls it.
+    void Wake();
 
 private:
     struct Request {
@@ -46,6 +49,7 @@ private:
     std::condition_variable asked_, answered_;
     std::deque<Request*> queue_;
     bool started_ = false;
+    bool woken_ = false;
 };
 
 }  // namespace vorlant
