@@ -87,7 +87,10 @@ void CheckSummaries(const fs::path& out) {
     }
     for (const auto& entry : fs::directory_iterator(out)) {
         const std::string name = entry.path().filename().string();
-        Require(name.find(".part") == std::string::npos);
+        // No temporary left: NAME.part or NAME.partN (a data set's own name may hold ".part").
+        const std::size_t part = name.rfind(".part");
+        Require(part == std::string::npos ||
+                name.find_first_not_of("0123456789", part + 5) != std::string::npos);
         if (name == vorlant::kStudyRecordName || name == vorlant::kStudyLockName) continue;
         Require(name[0] != '.' && name[0] != '~');
         if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)

@@ -22,7 +22,7 @@ TEST(ScriptedDialogs, RecordsEveryCallWithAllItsFields) {
     const FileDialogRequest open{"Open data", "All Files (*.*)|*.*|Text Files(*.txt)|*.txt", 2,
                                  "in.txt", "/data"};
     const FileDialogRequest save{"Save results", "Text Files(*.txt)|*.txt", 1, "out.txt", "/out"};
-    const PrintRequest print{"Print graph", true, 2};
+    const PrintRequest print{"Print graph", true, 2, ""};
 
     d.MessageBox(ok);
     d.MessageBox(ask);
