@@ -340,19 +340,21 @@ TEST(Turnbull, HandWorkedMedians) {
         ASSERT_TRUE(r.ok) << c.name;
         EXPECT_EQ(r.median, c.median) << c.name;
         EXPECT_GE(r.iterations, 1) << c.name;
-        // The same on two threads, however few the classes.
-        const TurnbullMedianResult split = TurnbullMedian(c.lo, c.hi, kTurnbullTolerance, 0);
+        // The EM, on one thread and on two however few the classes.
+        const TurnbullMedianResult em = TurnbullMedianEm(c.lo, c.hi);
+        const TurnbullMedianResult split = TurnbullMedianEm(c.lo, c.hi, kTurnbullTolerance, 0);
+        EXPECT_EQ(em.median, c.median) << c.name;
         EXPECT_EQ(split.median, c.median) << c.name;
-        EXPECT_EQ(split.iterations, r.iterations) << c.name;
+        EXPECT_EQ(split.iterations, em.iterations) << c.name;
     }
 }
 
-TEST(Turnbull, IteratesUntilNoMassMovesMoreThanTheTolerance) {
+TEST(Turnbull, EmIteratesUntilNoMassMovesMoreThanTheTolerance) {
     // A loose tolerance stops earlier; the strict one needs more rounds.
     const std::vector<double> lo = {1, 1, 2, 10, 0, 0, 0.5};
     const std::vector<double> hi = {1, 1, 2, 10, 3, 11, 2.5};
-    const TurnbullMedianResult strict = TurnbullMedian(lo, hi);
-    const TurnbullMedianResult loose = TurnbullMedian(lo, hi, 1e-3);
+    const TurnbullMedianResult strict = TurnbullMedianEm(lo, hi);
+    const TurnbullMedianResult loose = TurnbullMedianEm(lo, hi, 1e-3);
     EXPECT_GT(strict.iterations, loose.iterations);
     EXPECT_GT(strict.iterations, 5);
 }
@@ -456,8 +458,11 @@ TEST(Turnbull, AgreesWithTheTextbookEstimate) {
             }
         }
         const TurnbullMedianResult want = TextbookTurnbull(lo, hi);
+        const TurnbullMedianResult hybrid = TurnbullMedian(lo, hi);
+        ASSERT_TRUE(hybrid.ok) << trial;
+        EXPECT_EQ(hybrid.median, want.median) << trial << " hybrid";
         for (const std::size_t splitFrom : {kTurnbullSplitFrom, std::size_t{0}}) {
-            const TurnbullMedianResult got = TurnbullMedian(lo, hi, kTurnbullTolerance, splitFrom);
+            const TurnbullMedianResult got = TurnbullMedianEm(lo, hi, kTurnbullTolerance, splitFrom);
             ASSERT_TRUE(got.ok) << trial;
             EXPECT_EQ(got.median, want.median) << trial << " split from " << splitFrom;
             EXPECT_EQ(got.iterations, want.iterations) << trial << " split from " << splitFrom;
@@ -511,13 +516,76 @@ TEST(Turnbull, TwoThreadsFindWhatOneFinds) {
                 }
             }
         }
-        const TurnbullMedianResult one = TurnbullMedian(lo, hi, kTurnbullTolerance, SIZE_MAX);
-        const TurnbullMedianResult two = TurnbullMedian(lo, hi, kTurnbullTolerance, 0);
+        const TurnbullMedianResult one = TurnbullMedianEm(lo, hi, kTurnbullTolerance, SIZE_MAX);
+        const TurnbullMedianResult two = TurnbullMedianEm(lo, hi, kTurnbullTolerance, 0);
         ASSERT_TRUE(one.ok && two.ok) << shape.name;
         EXPECT_GT(one.iterations, 10) << shape.name;
         EXPECT_EQ(two.median, one.median) << shape.name;
         EXPECT_EQ(two.iterations, one.iterations) << shape.name;
+        EXPECT_EQ(TurnbullMedian(lo, hi).median, one.median) << shape.name;
     }
+}
+
+TEST(Turnbull, HybridFindsTheMedianOfTheEm) {
+    // Random sizes and shapes: nondetect residuals of lognormal data with one
+    // to five limits used on stretches of X, intervals anywhere, and small
+    // integers full of ties. The EM runs to its convergence.
+    std::mt19937_64 rng(41);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int n = 1 + static_cast<int>(rng() % 3000);
+        const int shape = trial % 3;
+        const int limits = 1 + static_cast<int>(rng() % 5);
+        std::vector<double> limit(static_cast<std::size_t>(limits));
+        for (double& l : limit) l = std::exp(0.5 + static_cast<double>(rng() % 100) / 100.0);
+        std::normal_distribution<double> z(0.0, 1.0);
+        std::vector<double> lo;
+        std::vector<double> hi;
+        for (int i = 0; i < n; ++i) {
+            const double x = static_cast<double>(rng() % 100000) / 100.0;
+            if (shape == 0) {
+                const double v = std::exp(1.0 + 0.001 * x + 0.9 * z(rng));
+                const double l = limit[static_cast<std::size_t>(x / 1000.0 * limits)];
+                const double slope = 0.003;
+                lo.push_back(v < l ? -slope * x : v - slope * x);
+                hi.push_back((v < l ? l : v) - slope * x);
+            } else if (shape == 1) {
+                const double a = 10.0 * z(rng);
+                lo.push_back(a);
+                hi.push_back(rng() % 3 == 0 ? a : a + static_cast<double>(rng() % 1000) / 50.0);
+            } else {
+                const double a = static_cast<double>(rng() % 30);
+                const bool open = rng() % 3 == 0;
+                lo.push_back(open ? -1.0 - static_cast<double>(rng() % 3) : a);
+                hi.push_back(a);
+            }
+        }
+        const TurnbullMedianResult em = TurnbullMedianEm(lo, hi);
+        const TurnbullMedianResult hybrid = TurnbullMedian(lo, hi);
+        ASSERT_TRUE(em.ok && hybrid.ok) << trial;
+        EXPECT_EQ(hybrid.median, em.median) << "trial " << trial << ", n " << n << ", shape " << shape;
+        // Met the conditions itself, without falling back on the EM.
+        EXPECT_LT(hybrid.iterations, 300) << "trial " << trial << ", n " << n << ", shape " << shape;
+    }
+}
+
+TEST(Turnbull, HybridNeedsFewIterationsWhereTheEmNeedsVeryMany) {
+    // A mass the estimate leaves at 0 that the EM only lets go like 1/t:
+    // over a million EM passes, a handful of hybrid iterations, one median.
+    const std::vector<std::pair<double, double>> obs = {{-1, 18}, {-1, 19}, {-1, 14}, {-1, 17}, {1, 7}, {-1, 4},
+                                                        {-1, 1},  {13, 18}, {3, 3},   {-1, 13}, {0, 0}};
+    std::vector<double> lo;
+    std::vector<double> hi;
+    for (const auto& [a, b] : obs) {
+        lo.push_back(a);
+        hi.push_back(b);
+    }
+    const TurnbullMedianResult em = TurnbullMedianEm(lo, hi);
+    const TurnbullMedianResult hybrid = TurnbullMedian(lo, hi);
+    ASSERT_TRUE(em.ok && hybrid.ok);
+    EXPECT_GT(em.iterations, 20000);
+    EXPECT_LT(hybrid.iterations, 50);
+    EXPECT_EQ(hybrid.median, em.median);
+    EXPECT_EQ(hybrid.median, TextbookTurnbull(lo, hi).median);
 }
 
 // ---- censored Kendall's tau ----
