@@ -2,6 +2,7 @@
 // still refused with it, the notes and the censored-data section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,22 @@ TEST(BatchNondetects, SectionsAtTheLimitsWithANoteThenTheAtsLine) {
         d->erase("results_file");
     }
     EXPECT_EQ(doc, plainDoc);
+}
+
+TEST(BatchNondetects, AtsJsonHoldsTheSlopeAndInterceptInDoublePrecision) {
+    // Detects on y = x/3; "<10" at x = 12 lies above the line. S jumps from
+    // +6 to -6 at 1/3: the slope is the pairs' breakpoint 1/3 in double, the
+    // intercept the median of residuals 0, 0, 0, 0 and [-4, 6].
+    TempDir dir;
+    WriteFile(dir.file("nd.txt"), "X\tY\r\n0\t0\r\n3\t1\r\n6\t2\r\n9\t3\r\n12\t<10\r\n");
+    const Result nd = RunTool(dir, "nd.txt nd_out.txt --nondetects --json nd.json");
+    ASSERT_EQ(nd.status, 0) << nd.stderrText;
+    const auto ats = nlohmann::ordered_json::parse(ReadFile(dir.file("nd.json")))["ats"];
+    EXPECT_EQ(ats["slope"].get<double>(), 1.0 / 3.0);
+    EXPECT_EQ(ats["intercept"].get<double>(), 0.0);
+    // The results file shows them as floats, as every coefficient.
+    const std::vector<std::string> body = Body(dir.file("nd_out.txt"));
+    EXPECT_NE(std::find(body.begin(), body.end(), " ATS slope: 0.3333333\r"), body.end());
 }
 
 // The trend tests, like every other section, take each nondetect at its limit.

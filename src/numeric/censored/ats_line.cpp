@@ -18,12 +18,11 @@ AtsLineResult FitAtsLine(const CensoredData& data, const AtsSlopeOptions& option
     RunBoth([&] { tau = CensoredKendallTau(scorer); },
             [&] {
                 slope = AtsSlope(scorer, options);
-                // The intercept belongs to the slope as reported.
-                if (slope.ok) med = ResidualTurnbullMedian(data, static_cast<double>(static_cast<float>(slope.slope)));
+                if (slope.ok) med = ResidualTurnbullMedian(data, slope.slope);
             });
     if (!slope.ok || !med.ok) return r;
-    r.slope = static_cast<float>(slope.slope);
-    r.intercept = static_cast<float>(med.median);
+    r.slope = slope.slope;
+    r.intercept = med.median;
     r.turnbullIterations = med.iterations;
     r.tau = tau.tau;
     r.pDefined = tau.pDefined;

@@ -15,8 +15,10 @@ struct AtsLineResult {
     bool ok = false;  // false: too few detects to fit a line
     std::int64_t n = 0;
     std::int64_t nondetects = 0;
-    float slope = 0.0f;
-    float intercept = 0.0f;
+    // In double precision; the results file and the window show them as
+    // floats, as every other coefficient.
+    double slope = 0.0;
+    double intercept = 0.0;
     double tau = 0.0;
     bool pDefined = false;
     double p = 0.0;
