@@ -104,7 +104,8 @@ Json TrendJson(const TrendResults& r, const TrendRequest& request) {
         Json rows = Json::array();
         for (const SeasonRow& s : r.seasons)
             rows.push_back(Json{{"season", s.season}, {"n", s.n}, {"S", s.S}, {"var_S", s.varS}, {"tau", s.tau},
-                                {"slope", Opt(s.slope)}, {"intercept", Opt(s.intercept)}, {"z", Opt(s.z)}});
+                                {"slope", Opt(s.slope)}, {"intercept", Opt(s.intercept)}, {"z", Opt(s.z)},
+                                {"p", Opt(s.p)}});
         t["seasons"] = std::move(rows);
         const SeasonalKendall& sk = *r.seasonal;
         Json ci = (sk.ciLower && sk.ciUpper) ? Json::array({*sk.ciLower, *sk.ciUpper}) : Json(nullptr);
@@ -125,6 +126,8 @@ Json TrendJson(const TrendResults& r, const TrendRequest& request) {
                                  {"var_S", mk.varS},
                                  {"z", Opt(mk.z)},
                                  {"p", Opt(mk.p)},
+                                 {"tau", mk.tau},
+                                 {"slope", Opt(mk.slope)},
                                  {"hamed_rao", Correction(mk.hamedRao)},
                                  {"yue_wang", Correction(mk.yueWang)}};
     }

@@ -87,7 +87,6 @@ TrendRunOutcome RunTrendRequest(const AnalysisState& s, const TrendRequest& requ
         ch.serialCorrelation = r.serialCorrelation;
         ch.confidence = r.confidence;
         ch.covariableColumn = r.columns.covariableColumn;
-        ch.detrendSlope = s.MedianSlope;
         ch.progress = whole.Part(0.05, 1.0);
         TrendOutcome o = RunTrendTests(d, ch);
         switch (o.problem) {

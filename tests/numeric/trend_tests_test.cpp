@@ -585,7 +585,6 @@ TEST(TrendTests, MatchDirectComputationsAtRandomSizes) {
         TrendChoices ch;
         ch.serialCorrelation = true;
         ch.correlatedSeasons = true;
-        ch.detrendSlope = 0.05;
         ch.covariableColumn = 3;
         const TrendOutcome o = RunTrendTests(DataOf(s, true, true, names), ch);
         ASSERT_EQ(o.problem, TrendProblem::None);
@@ -675,16 +674,22 @@ TEST(TrendTests, MatchDirectComputationsAtRandomSizes) {
         std::vector<std::size_t> order(c.n);
         for (std::size_t i = 0; i < c.n; ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.x[a] < s.x[b]; });
+        // Detrended with Sen's slope over all pairs of different X.
+        const double sen = MedianSorted(AllSlopes(s.x, s.y, {}));
         std::vector<double> x, y, e;
         for (std::size_t i : order) {
             x.push_back(s.x[i]);
             y.push_back(s.y[i]);
-            e.push_back(static_cast<double>(s.y[i]) - 0.05 * static_cast<double>(s.x[i]));
+            e.push_back(static_cast<double>(s.y[i]) - sen * static_cast<double>(s.x[i]));
         }
         const Direct d = DirectKendall(x, y);
         const MannKendall& mk = *r.mannKendall;
         EXPECT_EQ(mk.S, d.S);
         ExpectClose(d.var, mk.varS, "MK Var");
+        ASSERT_TRUE(mk.slope);
+        EXPECT_EQ(*mk.slope, sen);
+        ExpectClose(2.0 * static_cast<double>(d.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1)), mk.tau,
+                    "MK tau");
         const std::vector<double> racf = DirectAcf(DirectRanks(e)), acf = DirectAcf(e);
         const double n = static_cast<double>(c.n);
         double hr = 0, yw = 0;

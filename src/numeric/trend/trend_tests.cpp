@@ -446,12 +446,25 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
 
         if (choices.serialCorrelation) {
             MannKendall mk;
+            // Detrended with the slope as selected, never rounded: the two
+            // residuals of the pair that sets the median stay equal, and
+            // with them the ranks and their autocorrelations.
+            {
+                GroupSlopes all(data.x, data.y, {}, 1);
+                const std::int64_t m = all.pairCount();
+                if (m > 0) {
+                    const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
+                    const std::vector<double> v = all.Select(ranks);
+                    mk.slope = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+                }
+            }
+            const double detrend = mk.slope.value_or(0.0);
             std::vector<double> x(n), y(n), e(n), r(n);
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t at = xOrder[i];
                 x[i] = data.x[at];
                 y[i] = data.y[at];
-                e[i] = y[i] - choices.detrendSlope * x[i];
+                e[i] = y[i] - detrend * x[i];
             }
             xOrder = {};
             const KendallCount c = CountKendall(x, y);
@@ -461,6 +474,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             mk.n = c.n;
             mk.S = c.S;
             mk.varS = c.varS;
+            mk.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
             mk.z = ContinuityZ(static_cast<double>(c.S), c.varS);
             mk.p = PValue(mk.z);
             MidRanks(e, r);

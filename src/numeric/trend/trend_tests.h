@@ -33,7 +33,6 @@ struct TrendChoices {
     bool serialCorrelation = false;
     double confidence = 0.95;
     int covariableColumn = 0;   // for the report only
-    double detrendSlope = 0.0;  // the Kendall-Theil slope of the data, for the serial corrections
     ProgressSpan progress;
 };
 
@@ -86,6 +85,11 @@ struct MannKendall {
     std::int64_t S = 0;
     double varS = 0.0;
     std::optional<double> z, p;
+    double tau = 0.0;  // S / (n(n-1)/2)
+    // Sen's slope: the median of the slopes of the pairs with different X,
+    // in double precision; none without such a pair. The serial corrections
+    // detrend with it.
+    std::optional<double> slope;
     SerialCorrection hamedRao, yueWang;
 };
 
