@@ -136,13 +136,15 @@ TEST(BatchNondetects, SectionsAtTheLimitsWithANoteThenTheAtsLine) {
     const auto ats = doc["ats"];
     std::vector<std::string> keys;
     for (const auto& [k, v] : ats.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"n", "nondetects", "slope", "intercept", "tau", "p",
+    EXPECT_EQ(keys, (std::vector<std::string>{"n", "nondetects", "slope", "intercept", "tau", "var_S", "z", "p",
                                               "turnbull_iterations"}));
     EXPECT_EQ(ats["n"], 5);
     EXPECT_EQ(ats["nondetects"], 1);
     EXPECT_EQ(ats["slope"], 2.0);
     EXPECT_EQ(ats["intercept"], 0.0);
     EXPECT_DOUBLE_EQ(ats["tau"].get<double>(), 0.6);
+    EXPECT_DOUBLE_EQ(ats["var_S"].get<double>(), 300.0 / 18.0 - 4.0);
+    EXPECT_DOUBLE_EQ(ats["z"].get<double>(), z);
     EXPECT_NEAR(ats["p"].get<double>(), p, 1e-12);
     EXPECT_EQ(ats["turnbull_iterations"].get<int>(), std::stoi(section[8].substr(22)));
     auto plainDoc = nlohmann::ordered_json::parse(ReadFile(dir.file("plain.json")));

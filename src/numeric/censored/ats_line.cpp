@@ -1,5 +1,7 @@
 #include "numeric/censored/ats_line.h"
 
+#include <cmath>
+
 #include "numeric/censored/ats_score.h"
 #include "numeric/censored/turnbull.h"
 #include "support/run_both.h"
@@ -25,6 +27,11 @@ AtsLineResult FitAtsLine(const CensoredData& data, const AtsSlopeOptions& option
     r.intercept = med.median;
     r.turnbullIterations = med.iterations;
     r.tau = tau.tau;
+    r.varS = tau.varS;
+    if (tau.varS > 0.0 && std::isfinite(tau.varS)) {
+        r.zDefined = true;
+        r.z = static_cast<double>(tau.S - (tau.S > 0) + (tau.S < 0)) / std::sqrt(tau.varS);
+    }
     r.pDefined = tau.pDefined;
     r.p = tau.p;
     r.ok = true;

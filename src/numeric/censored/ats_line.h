@@ -20,6 +20,9 @@ struct AtsLineResult {
     double slope = 0.0;
     double intercept = 0.0;
     double tau = 0.0;
+    double varS = 0.0;      // of S at slope 0
+    bool zDefined = false;  // a positive variance
+    double z = 0.0;         // (S - sgn S) / sqrt(Var S), as p takes it
     bool pDefined = false;
     double p = 0.0;
     std::int64_t turnbullIterations = 0;
