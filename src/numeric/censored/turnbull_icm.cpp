@@ -24,6 +24,12 @@ struct TwoDouble {
 };
 
 constexpr double kNoMass = 1e-30;
+// A class without own observations is held at no mass once its mass is
+// below this share of what its derivative would have it lose (1 - d_k/n):
+// the EM alone would take it there geometrically, at one class a step.
+constexpr double kLoseShare = 0.1;
+constexpr double kShortestNewton = 1.0 / 1024;
+constexpr double kShortestDiagonal = 1e-12;
 constexpr double kUnresolved = 1e-13;
 constexpr int kMostCgSteps = 100;
 
@@ -154,10 +160,14 @@ private:
         // Boundaries held together by a class without mass are one unknown;
         // those held to y_0 or y_c do not move.
         std::vector<std::uint8_t> tied(c_, 0);  // class k keeps its mass 0
-        // A mass far below anything the median can see is taken as none:
-        // the EM shrinks such a mass geometrically, and its run's curvature
-        // would overflow long before it reached 0.
-        for (std::size_t k = 0; k < c_; ++k) tied[k] = fixed_[k] == 0.0 && mass_[k] < kNoMass && d_[k] <= n_;
+        // A class pulled towards no mass (d_k <= n) whose mass is already
+        // small against that pull is set to none (the active set of a
+        // projected Newton method); a mass the median cannot see is taken as
+        // none anyway, before its run's curvature overflows. A class held
+        // so is let go once its pull turns (d_k > n).
+        for (std::size_t k = 0; k < c_; ++k)
+            tied[k] = fixed_[k] == 0.0 && d_[k] <= n_ &&
+                      (mass_[k] < kNoMass || mass_[k] < kLoseShare * (1.0 - d_[k] / n_));
         // Unknowns in boundary order: their diagonal, their tie to the next
         // and their right side; Thomas's algorithm solves the system.
         std::vector<std::size_t> unknownOf(c_ + 1, SIZE_MAX);
@@ -276,7 +286,10 @@ private:
         for (std::size_t i = 0; i < u; ++i) rise += rhs[i] * step[i];
 
         // A step (per unknown) tried as the convex minorant algorithm does.
-        auto attempt = [&](const std::vector<double>& tried, double shortest) -> bool {
+        // Returns the rise of the log-likelihood it found (or -1) and leaves
+        // the new masses in kept.
+        auto attempt = [&](const std::vector<double>& tried, double shortest, std::vector<double>& kept,
+                           double* taken) -> double {
             // The step's targets y + s made nondecreasing and kept in [0, 1] as
             // the convex minorant algorithm does: pool adjacent violators with
             // the Hessian's diagonal as weights. Where nothing is pooled the
@@ -359,20 +372,33 @@ private:
                 // Near the estimate the rise is below what a sum of n logarithms
                 // resolves: there the Newton step is taken as it is.
                 if (possible && (gain >= 0.1 * promise || (lambda == 1.0 && promise < kUnresolved * n_))) {
-                    for (std::size_t k = 0; k < c_; ++k) mass_[k] = next[k] / total;
-                    Derivatives();
-                    return true;
+                    kept.resize(c_);
+                    for (std::size_t k = 0; k < c_; ++k) kept[k] = next[k] / total;
+                    if (taken) *taken = lambda;
+                    return std::max(gain, 0.0);
                 }
             }
-            return false;
+            return -1.0;
         };
         // The Newton step; where its projection does not rise (masses that
         // must go, the Hessian misleading far from the estimate), the convex
         // minorant step with the Hessian's diagonal, which always does.
-        if (rise > 0.0 && attempt(step, 1.0 / 1024)) return;
-        std::vector<double> diagonalStep(u);
-        for (std::size_t i = 0; i < u; ++i) diagonalStep[i] = rhs[i] / a[i];
-        attempt(diagonalStep, 1e-12);
+        // Far from the estimate, while the classes that lose their mass are
+        // still being found, a short Newton step can rise less than the
+        // convex minorant step: the larger rise of the two is taken.
+        std::vector<double> byNewton;
+        std::vector<double> byDiagonal;
+        double newtonLambda = 0.0;
+        const double newton = rise > 0.0 ? attempt(step, kShortestNewton, byNewton, &newtonLambda) : -1.0;
+        double diagonal = -1.0;
+        if (newton < 0.0 || newtonLambda < 1.0) {
+            std::vector<double> diagonalStep(u);
+            for (std::size_t i = 0; i < u; ++i) diagonalStep[i] = rhs[i] / a[i];
+            diagonal = attempt(diagonalStep, kShortestDiagonal, byDiagonal, nullptr);
+        }
+        if (newton < 0.0 && diagonal < 0.0) return;
+        mass_.swap(diagonal > newton ? byDiagonal : byNewton);
+        Derivatives();
     }
 
     const TurnbullClasses& t_;
