@@ -348,7 +348,11 @@ private:
                 bool possible = true;
                 double promise = 0.0;  // the rise to first order, of the masses scaled to sum 1
                 for (std::size_t k = 0; k < c_; ++k) {
-                    next[k] = tied[k] || (empties[k] && lambda == 1.0) ? 0.0 : std::max(mass_[k] + lambda * change[k], 0.0);
+                    // The classes held at no mass and those inside a pool go
+                    // to 0 with the whole step only: together they can take
+                    // a run's last mass, and a shorter step keeps them.
+                    next[k] = (tied[k] || empties[k]) && lambda == 1.0 ? 0.0
+                                                                       : std::max(mass_[k] + lambda * change[k], 0.0);
                     if (fixed_[k] > 0.0 && !(next[k] > 0.0)) possible = false;
                     promise += (d_[k] - n_) * (next[k] - mass_[k]);
                 }
