@@ -102,17 +102,24 @@ Json TrendJson(const TrendResults& r, const TrendRequest& request) {
     Json t = Json::object();
     if (r.seasonal) {
         Json rows = Json::array();
-        for (const SeasonRow& s : r.seasons)
-            rows.push_back(Json{{"season", s.season}, {"n", s.n}, {"S", s.S}, {"var_S", s.varS}, {"tau", s.tau},
-                                {"slope", Opt(s.slope)}, {"intercept", Opt(s.intercept)}, {"z", Opt(s.z)},
-                                {"p", Opt(s.p)}});
-        t["seasons"] = std::move(rows);
         const SeasonalKendall& sk = *r.seasonal;
+        for (const SeasonRow& s : r.seasons) {
+            Json row{{"season", s.season}, {"n", s.n}};
+            if (sk.censored) row["nondetects"] = s.nondetects;
+            row.update(Json{{"S", s.S}, {"var_S", s.varS}, {"tau", s.tau}, {"slope", Opt(s.slope)},
+                            {"intercept", Opt(s.intercept)}, {"z", Opt(s.z)}, {"p", Opt(s.p)}});
+            rows.push_back(std::move(row));
+        }
+        t["seasons"] = std::move(rows);
         Json ci = (sk.ciLower && sk.ciUpper) ? Json::array({*sk.ciLower, *sk.ciUpper}) : Json(nullptr);
         t["seasonal_kendall"] = Json{{"S", sk.S},          {"var_S", sk.varS},        {"z", Opt(sk.z)},
                                      {"p", Opt(sk.p)},     {"tau", sk.tau},           {"slope", Opt(sk.slope)},
                                      {"intercept", Opt(sk.intercept)}, {"slope_ci", ci}, {"confidence", request.confidence},
                                      {"heterogeneity", Chi(sk.heterogeneity)}};
+        if (sk.censored) {
+            t["seasonal_kendall"]["censored"] = true;
+            t["seasonal_kendall"]["nondetects"] = sk.nondetects;
+        }
     }
     if (r.correlated) {
         const CorrelatedSeasons& cs = *r.correlated;
@@ -130,6 +137,7 @@ Json TrendJson(const TrendResults& r, const TrendRequest& request) {
                                  {"slope", Opt(mk.slope)},
                                  {"hamed_rao", Correction(mk.hamedRao)},
                                  {"yue_wang", Correction(mk.yueWang)}};
+        if (mk.censored) t["mann_kendall"]["censored"] = true;
     }
     if (r.partial) {
         const PartialMannKendall& pm = *r.partial;

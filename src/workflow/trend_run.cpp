@@ -82,6 +82,7 @@ TrendRunOutcome RunTrendRequest(const AnalysisState& s, const TrendRequest& requ
         d.season = in.season;
         d.seasonNames = in.seasonNames;
         d.covariable = in.covariable;
+        d.nondetect = in.nondetect;
         TrendChoices ch;
         ch.correlatedSeasons = r.correlatedSeasons;
         ch.serialCorrelation = r.serialCorrelation;
@@ -105,7 +106,8 @@ TrendRunOutcome RunTrendRequest(const AnalysisState& s, const TrendRequest& requ
         }
         out.results = std::move(o.results);
         out.section = TrendSection(out.results, r.columns, s.XName, s.YName, s.DecimalSeparator);
-        // Under the title, as every other section says it.
+        // Under the title, as every other section says it; the censored
+        // tests say so in their own lines.
         if (s.NondetectsOn) out.section.insert(out.section.begin() + 2, NondetectNoteLine(s));
     } catch (const std::bad_alloc&) {
         out.failure = TrendTitleMessage("Not enough memory for the trend tests of " + PlainInteger(s.NumPoints) +

@@ -14,6 +14,9 @@
 #include <unsupported/Eigen/FFT>
 
 #include "support/run_both.h"
+#include "numeric/censored/ats_score.h"
+#include "numeric/censored/censored_seasonal.h"
+#include "numeric/censored/censored_tau.h"
 #include "numeric/distribution_tails.h"
 #include "numeric/trend/group_slopes.h"
 #include "numeric/trend/kendall_count.h"
@@ -211,6 +214,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
     const std::size_t n = data.x.size();
     const bool seasonal = !data.season.empty();
     const bool partial = !data.covariable.empty();
+    const bool censored = !data.nondetect.empty();
     if (n < 2) {
         out.problem = TrendProblem::TooFewPoints;
         return out;
@@ -475,8 +479,20 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             mk.S = c.S;
             mk.varS = c.varS;
             mk.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
-            mk.z = ContinuityZ(static_cast<double>(c.S), c.varS);
+            mk.z = ContinuityZ(static_cast<double>(mk.S), mk.varS);
             mk.p = PValue(mk.z);
+            if (censored) {
+                // The test itself with nondetects, the ATS section's to the
+                // last digit; the corrections below keep each at its limit.
+                const AtsScorer scorer(CensoredData{data.x, data.y, data.nondetect});
+                const CensoredTauResult t = CensoredKendallTau(scorer);
+                mk.S = t.S;
+                mk.varS = t.varS;
+                mk.tau = t.tau;
+                mk.z = ContinuityZ(static_cast<double>(t.S), t.varS);
+                mk.p = t.pDefined ? std::optional<double>(t.p) : std::nullopt;
+                mk.censored = true;
+            }
             MidRanks(e, r);
             std::vector<double> rankAcf, acf;
             AutocorrelationsOf(std::move(r), std::move(e), rankAcf, acf);
@@ -500,19 +516,54 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         if (partialUndefined) res.warnings.push_back(TrendWarning::PartialUndefined);
 
         progress(0.9);
-        if (seasonal) {
+        if (seasonal && !censored) {
             spareMade.get_future().get();
             seasonSlopes(*spare);
         }
     };
 
-    if (seasonal)
+    // With nondetects the seasonal test is the censored one, beside the others.
+    CensoredSeasonal cs;
+    auto censoredTest = [&] {
+        cs = CensoredSeasonalKendall(CensoredData{data.x, data.y, data.nondetect}, data.season, K);
+    };
+    if (seasonal && censored)
+        RunBoth(censoredTest, otherTests);
+    else if (seasonal)
         RunBoth(selectSlopes, otherTests);
     else
         otherTests();
     if (out.problem != TrendProblem::None) return out;
 
-    if (seasonal) {
+    if (seasonal && censored) {
+        for (const CensoredSeasonRow& c : cs.seasons) {
+            SeasonRow row;
+            row.season = data.seasonNames[static_cast<std::size_t>(c.season)];
+            row.n = c.n;
+            row.nondetects = c.nondetects;
+            row.S = c.S;
+            row.varS = c.varS;
+            row.tau = c.tau;
+            row.slope = c.slope;
+            row.intercept = c.intercept;
+            row.z = c.z;
+            row.p = c.p;
+            res.seasons.push_back(row);
+        }
+        SeasonalKendall sk;
+        sk.censored = true;
+        sk.nondetects = cs.nondetects;
+        sk.S = cs.S;
+        sk.varS = cs.varS;
+        sk.z = cs.z;
+        sk.p = cs.p;
+        sk.tau = cs.tau;
+        sk.slope = cs.slope;
+        sk.intercept = cs.intercept;
+        sk.confidence = choices.confidence;
+        sk.heterogeneity = cs.heterogeneity;
+        res.seasonal = sk;
+    } else if (seasonal) {
         SeasonalKendall sk;
         double tauSum = 0.0, nSum = 0.0;
         std::vector<double> intercepts, zs;

@@ -26,6 +26,11 @@ struct TrendData {
     std::span<const std::int32_t> season;
     std::vector<std::string> seasonNames;
     std::span<const float> covariable;  // empty: none
+    // With nondetects: 1 for a nondetect, whose y is its reporting limit.
+    // The seasonal test and Mann-Kendall are then the censored ones (even
+    // when no value is a nondetect); the serial corrections, correlated
+    // seasons and the partial test take each nondetect at its limit.
+    std::span<const std::uint8_t> nondetect;
 };
 
 struct TrendChoices {
@@ -39,6 +44,7 @@ struct TrendChoices {
 struct SeasonRow {
     std::string season;
     std::int64_t n = 0;
+    std::int64_t nondetects = 0;
     std::int64_t S = 0;
     double varS = 0.0;
     double tau = 0.0;
@@ -64,6 +70,9 @@ struct SeasonalKendall {
     double confidence = 0.95;
     std::optional<ChiSquareTest> heterogeneity;
     std::int64_t slopeCount = 0;  // N', the within-season slopes
+    // The censored test (censored_seasonal.h): no slope interval.
+    bool censored = false;
+    std::int64_t nondetects = 0;
 };
 
 struct CorrelatedSeasons {
@@ -86,6 +95,7 @@ struct MannKendall {
     double varS = 0.0;
     std::optional<double> z, p;
     double tau = 0.0;  // S / (n(n-1)/2)
+    bool censored = false;  // S, Var, z, p and tau of Y with nondetects (censored_tau.h)
     // Sen's slope: the median of the slopes of the pairs with different X,
     // in double precision; none without such a pair. The serial corrections
     // detrend with it.
