@@ -123,7 +123,7 @@ Json TrendJson(const TrendResults& r, const TrendRequest& request) {
     }
     if (r.correlated) {
         const CorrelatedSeasons& cs = *r.correlated;
-        t["correlated_seasons"] = Json{{"var_S", cs.varS},   {"z", Opt(cs.z)},
+        t["correlated_seasons"] = Json{{"S", cs.S},          {"var_S", cs.varS},   {"z", Opt(cs.z)},
                                        {"p", Opt(cs.p)},     {"years", cs.years},
                                        {"cells_reduced", cs.cellsReduced}, {"heterogeneity", Chi(cs.heterogeneity)}};
     }

@@ -99,7 +99,8 @@ Section TrendSection(const TrendResults& r, const TrendColumns& c, const std::st
         const CorrelatedSeasons& cs = *r.correlated;
         lines.push_back(" Correlated seasons (Hirsch-Slack): Var(S) = " + N(cs.varS) + ", z = " + N(cs.z) +
                         ", p = " + N(cs.p) + ", years = " + I(cs.years) + ", cells reduced to their median = " +
-                        I(cs.cellsReduced) + atLimits);
+                        I(cs.cellsReduced) + (cs.cellsReduced > 0 ? ", S of the cell medians = " + I(cs.S) : "") +
+                        atLimits);
         if (cs.heterogeneity)
             lines.push_back(" Pseudo-heterogeneity test: " + chi(*cs.heterogeneity));
         else

@@ -337,6 +337,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                 std::vector<std::size_t> used;  // the seasons that contribute
                 std::vector<std::vector<double>> R;
                 std::vector<double> nYears;
+                std::vector<KendallCount> cellCounts;  // of each season's cells by year
                 for (std::size_t g = 0; g < K; ++g) {
                     const Series& s = groups[g];
                     if (s.x.size() < 2) continue;
@@ -344,12 +345,17 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                     for (std::size_t i = 0; i < s.x.size(); ++i)
                         cells[static_cast<std::int64_t>(std::floor(s.x[i]))].push_back(s.y[i]);
                     std::vector<double> values;
+                    std::vector<double> cellYears;
                     std::vector<std::size_t> at;
                     for (const auto& [year, v] : cells) {
                         if (v.size() > 1) ++cs.cellsReduced;
                         values.push_back(MedianOf(v));
+                        cellYears.push_back(static_cast<double>(year));
                         at.push_back(static_cast<std::size_t>(std::lower_bound(years.begin(), years.end(), year) - years.begin()));
                     }
+                    // A season whose values fall in one year has no trend of its own.
+                    if (values.size() < 2) continue;
+                    cellCounts.push_back(CountKendall(cellYears, values));
                     std::vector<double> ranks(values.size());
                     MidRanks(values, ranks);
                     const double present = static_cast<double>(values.size());
@@ -362,7 +368,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                 const std::size_t k = used.size();
                 Eigen::MatrixXd cov(k, k);
                 for (std::size_t a = 0; a < k; ++a) {
-                    cov(a, a) = counts[used[a]].varS;
+                    cov(a, a) = cellCounts[a].varS;
                     for (std::size_t b = a + 1; b < k; ++b) {
                         const double K_ab = static_cast<double>(CountKendall(R[a], R[b]).S);
                         double sum = 0.0;
@@ -373,7 +379,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                     }
                 }
                 cs.varS = cov.sum();
-                cs.z = ContinuityZ(static_cast<double>(S), cs.varS);
+                for (const KendallCount& c : cellCounts) cs.S += c.S;
+                cs.z = ContinuityZ(static_cast<double>(cs.S), cs.varS);
                 cs.p = PValue(cs.z);
                 if (k >= 2) {
                     Eigen::MatrixXd Cm = Eigen::MatrixXd::Zero(k - 1, k);
@@ -383,8 +390,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                     }
                     Eigen::VectorXd tau(k), mdiag(k);
                     for (std::size_t a = 0; a < k; ++a) {
-                        const double ng = static_cast<double>(counts[used[a]].n);
-                        tau(a) = 2.0 * static_cast<double>(counts[used[a]].S) / (ng * (ng - 1.0));
+                        const double ng = nYears[a];
+                        tau(a) = 2.0 * static_cast<double>(cellCounts[a].S) / (ng * (ng - 1.0));
                         mdiag(a) = 2.0 / (ng * (ng - 1.0));
                     }
                     const Eigen::VectorXd c = Cm * tau;

@@ -75,7 +75,11 @@ struct SeasonalKendall {
     std::int64_t nondetects = 0;
 };
 
+// On one value per year and season (a cell of several by its median)
+// throughout: S, its variance with the covariances, z, p and the
+// pseudo-heterogeneity test.
 struct CorrelatedSeasons {
+    std::int64_t S = 0;
     double varS = 0.0;
     std::optional<double> z, p;
     std::int64_t years = 0;
