@@ -74,10 +74,6 @@ Section TrendSection(const TrendResults& r, const TrendColumns& c, const std::st
             lines.push_back(OneLine(s.season) + "\t" + I(s.n) + (sk.censored ? "\t" + I(s.nondetects) : "") + "\t" +
                             I(s.S) + "\t" + N(s.tau) + "\t" + N(s.slope) + "\t" + N(s.intercept) + "\t" + N(s.z) +
                             "\t" + N(s.p));
-        if (sk.censored)
-            for (const SeasonRow& s : r.seasons)
-                if (!s.slope)
-                    lines.push_back(" Season " + OneLine(s.season) + ": too few detects for a slope; its S counts.");
         lines.push_back(test(sk.censored ? "Censored seasonal Kendall test" : "Seasonal Kendall test",
                              static_cast<double>(sk.S), sk.varS, sk.z, sk.p));
         lines.push_back(" Seasonal Kendall tau: " + N(sk.tau));
@@ -122,6 +118,13 @@ Section TrendSection(const TrendResults& r, const TrendColumns& c, const std::st
         lines.push_back(test("Partial Mann-Kendall test, covariable column " + I(pm.column), pm.S, pm.varS, pm.z, pm.p) +
                         atLimits);
     }
+    for (const std::string& s : r.seasonsLeftOut)
+        lines.push_back("Note: season " + OneLine(s) + " has only one point and is left out of the tests.");
+    if (censoredSeasons)
+        for (const SeasonRow& s : r.seasons)
+            if (!s.slope)
+                lines.push_back("Note: season " + OneLine(s.season) +
+                                " has too few detects for a slope; its S, Var(S) and tau count.");
     for (TrendWarning w : r.warnings) lines.push_back(TrendWarningText(w, r));
     lines.push_back("**********************");
     return lines;

@@ -92,10 +92,6 @@ TrendRunOutcome RunTrendRequest(const AnalysisState& s, const TrendRequest& requ
         TrendOutcome o = RunTrendTests(d, ch);
         switch (o.problem) {
             case TrendProblem::None: break;
-            case TrendProblem::SeasonWithOnePoint:
-                out.failure = TrendTitleMessage("Season " + OneLine(o.season) +
-                                                " has only one point: every season needs at least two.");
-                return out;
             case TrendProblem::OneYear:
                 out.failure = TrendTitleMessage(
                     "All X values fall in one year: correlated seasons need the data of two years or more.");

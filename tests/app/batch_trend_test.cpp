@@ -3,6 +3,7 @@
 // the same data, and every bad choice refused with nothing of the tests written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -206,6 +207,20 @@ TEST(BatchTrend, SerialCorrectionsDetrendWithTheSlopeInDoublePrecision) {
     EXPECT_NEAR(mk["yue_wang"]["factor"].get<double>(), want, tolerance);
 }
 
+TEST(BatchTrend, ASeasonWithOnePointIsLeftOutWithANote) {
+    TempDir dir;
+    WriteFile(dir.file("in.txt"), "X\tY\tC\r\n2001.1\t1\tA\r\n2002.2\t2\tA\r\n2003.6\t3\tB\r\n2004.3\t5\tA\r\n");
+    const ToolRun r = RunTool(dir, "in.txt out.txt --json out.json --season-column 3");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Json t = Json::parse(ReadFile(dir.file("out.json")))["trend"];
+    ASSERT_EQ(t["seasons"].size(), 1u);
+    EXPECT_EQ(t["seasons"][0]["season"], "A");
+    EXPECT_EQ(t["seasonal_kendall"]["S"], 3);
+    const std::vector<std::string> lines = CrLfLines(ReadFile(dir.file("out.txt")));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Note: season B has only one point and is left out of the tests."),
+              lines.end());
+}
+
 TEST(BatchTrend, NoTrendOptionLeavesTheDocumentAsItWas) {
     TempDir dir;
     WriteFile(dir.file("in.txt"), MakeMonthly().text);
@@ -229,7 +244,6 @@ TEST(BatchTrend, BadChoicesWriteNoTrendSection) {
          "All X values fall in one year: correlated seasons need the data of two years or more."},
         {textColumn, "--covariable-column 3", 1,
          "The covariable column 3 is not numeric on line 3: a covariable needs a number on every line."},
-        {lonely, "--season-column 3", 1, "Season B has only one point: every season needs at least two."},
         {notDate, "--season-from-date 3", 1, "Column 3 has no date YYYY-MM-DD on line 3: the seasons are the months of the dates."},
         {oneYear, "--correlated-seasons", 2, "--correlated-seasons"},
         {oneYear, "--seasons-from-x 1", 2, "--seasons-from-x takes 2 to 366 seasons a year: 1"},

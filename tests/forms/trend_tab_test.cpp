@@ -105,7 +105,6 @@ TEST(TrendTab, RunShowsEverySeasonAndSaveAppendsTheSection) {
 
 TEST(TrendTab, BadChoicesAreRefusedAndWriteNothing) {
     const std::string oneYear = "X\tY\tC\r\n2001.1\t1\tA\r\n2001.2\t2\tA\r\n2001.6\t3\tB\r\n2001.7\t4\tB\r\n";
-    const std::string lonely = "X\tY\tC\r\n2001.1\t1\tA\r\n2002.2\t2\tA\r\n2003.6\t3\tB\r\n2004.2\t5\tA\r\n";
     struct Case {
         const char* name;
         std::string text;
@@ -113,8 +112,6 @@ TEST(TrendTab, BadChoicesAreRefusedAndWriteNothing) {
         bool correlated, covariable, serial;
         std::string message;
     } cases[] = {
-        {"one point", lonely, "optSeasonColumn", false, false, false,
-         "Season B has only one point: every season needs at least two."},
         {"not numeric", MonthlyText("text"), "optSeasonNone", false, true, false,
          "The covariable column 3 is not numeric on line 31: a covariable needs a number on every line."},
         {"one year", oneYear, "optSeasonX4", true, false, false,

@@ -574,9 +574,13 @@ TEST(TrendTests, BadChoices) {
     one.y = {1, 2, 3};
     one.season = {0, 0, 1};
     one.seasons = 2;
+    // A season of one point is left out, named.
     TrendOutcome o = RunTrendTests(DataOf(one, true, false, names), {});
-    EXPECT_EQ(o.problem, TrendProblem::SeasonWithOnePoint);
-    EXPECT_EQ(o.season, "2");
+    EXPECT_EQ(o.problem, TrendProblem::None);
+    EXPECT_EQ(o.results.seasonsLeftOut, std::vector<std::string>{"2"});
+    ASSERT_EQ(o.results.seasons.size(), 1u);
+    EXPECT_EQ(o.results.seasons[0].season, "1");
+    EXPECT_EQ(o.results.seasonal->S, 1);
 
     Sample year;
     year.x = {2000.1f, 2000.2f, 2000.6f, 2000.7f};

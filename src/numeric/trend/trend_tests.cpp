@@ -245,13 +245,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         if (partial) groups[g].w = std::span<const double>(groupW).subspan(b, len);
     }
     if (seasonal) {
-        for (std::size_t g = 0; g < K; ++g) {
-            if (groups[g].x.size() == 1) {
-                out.problem = TrendProblem::SeasonWithOnePoint;
-                out.season = data.seasonNames[g];
-                return out;
-            }
-        }
+        for (std::size_t g = 0; g < K; ++g)
+            if (groups[g].x.size() == 1) res.seasonsLeftOut.push_back(data.seasonNames[g]);
     }
     std::vector<KendallCount> counts(K);
     std::int64_t S = 0;

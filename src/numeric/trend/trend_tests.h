@@ -123,13 +123,14 @@ struct TrendResults {
     std::optional<MannKendall> mannKendall;
     std::optional<PartialMannKendall> partial;
     std::vector<TrendWarning> warnings;
+    // Seasons of one point: they contribute nothing and are left out.
+    std::vector<std::string> seasonsLeftOut;
 };
 
-enum class TrendProblem { None, SeasonWithOnePoint, OneYear, TooFewPoints };
+enum class TrendProblem { None, OneYear, TooFewPoints };
 
 struct TrendOutcome {
     TrendProblem problem = TrendProblem::None;
-    std::string season;  // SeasonWithOnePoint: which
     TrendResults results;
 };
 
