@@ -9,7 +9,8 @@ each used on its own stretch of X (in random order), set at quantiles of Y
 spread around the target. Values below the limit of their stretch are
 nondetects. Prints the seed, the number of limits, the limits and the share
 of nondetects.
-Usage: make_lognormal_nondetects.py N SEED CENSORED_FILE PLAIN_FILE
+SHARE, when given, replaces the drawn target share (0.3 for 30 %).
+Usage: make_lognormal_nondetects.py N SEED CENSORED_FILE PLAIN_FILE [SHARE]
 """
 import math
 import random
@@ -20,6 +21,8 @@ def main():
     n, seed, censored, plain = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
     rng = random.Random(seed * 1000003 + n)
     target = rng.uniform(0.10, 0.55)
+    if len(sys.argv) > 5:
+        target = float(sys.argv[5])
     k = rng.randint(1, 5)
     xs = [1000.0 * rng.random() for _ in range(n)]
     ys = [math.exp(1.0 + 0.0008 * x + 0.9 * rng.gauss(0, 1)) for x in xs]

@@ -6,6 +6,9 @@
 # each, their ratios, the Turnbull iterations of the --nondetects run, the
 # stages of the ATS line on the same file (vorlant_ats_stages: the Turnbull
 # stage's wall seconds) and the load average when the file was done.
+# SHARE=0.3 fixes the target share of nondetects.
+# TREND="--seasons-from-x 12" adds trend options to both runs (X runs over
+# 1000 "years", so 12 seasons a year hold about N/12 points each).
 # Usage: bench/nondetect_lognormal_runs.sh BUILD_DIR N SEED...
 set -euo pipefail
 build=${1:?build folder}
@@ -13,6 +16,7 @@ n=${2:?points}
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 rounds=${ROUNDS:-3}
+read -r -a trend <<< "${TREND:-}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 measure() {  # wall seconds and CPU seconds of one run
@@ -21,14 +25,14 @@ measure() {  # wall seconds and CPU seconds of one run
     echo "$e $(echo "$u + $s" | bc)"
 }
 for seed in "$@"; do
-    python3 "$here/make_lognormal_nondetects.py" "$n" "$seed" "$tmp/censored.txt" "$tmp/plain.txt"
+    python3 "$here/make_lognormal_nondetects.py" "$n" "$seed" "$tmp/censored.txt" "$tmp/plain.txt" ${SHARE:-}
     best_p=999999 best_c=999999 cpu_p=999999 cpu_c=999999
     for _ in $(seq "$rounds"); do
         rm -f "$tmp/out.txt" "$tmp/out.json"
-        read -r p up < <(measure "$build/src/vorlant-batch" "$tmp/plain.txt" "$tmp/out.txt")
+        read -r p up < <(measure "$build/src/vorlant-batch" "$tmp/plain.txt" "$tmp/out.txt" "${trend[@]}")
         rm -f "$tmp/out.txt"
         read -r c uc < <(measure "$build/src/vorlant-batch" "$tmp/censored.txt" "$tmp/out.txt" --nondetects \
-            --json "$tmp/out.json")
+            --json "$tmp/out.json" "${trend[@]}")
         best_p=$(echo "if ($p < $best_p) $p else $best_p" | bc)
         best_c=$(echo "if ($c < $best_c) $c else $best_c" | bc)
         cpu_p=$(echo "if ($up < $cpu_p) $up else $cpu_p" | bc)
