@@ -129,12 +129,13 @@ private:
     // class; a longer run ties its two ends. The step solves the Hessian by
     // conjugate gradients, preconditioned by its tridiagonal part (the whole
     // Hessian when every longer run starts at the first class, as nondetect
-    // residuals mostly do). A class without own observations, with next to
-    // no mass and no pull to gain some (d_k <= n) keeps its two boundaries
-    // together. The targets y + step are made monotone as the iterative
-    // convex minorant algorithm does, and the step is halved until the
-    // log-likelihood rises by a tenth of its promise; where that fails, the
-    // convex minorant step itself (the Hessian's diagonal) is taken.
+    // residuals mostly do). A class without own observations pulled towards
+    // no mass (d_k <= n), with a mass small against that pull, keeps its two
+    // boundaries together and goes to 0. The targets y + step are made
+    // monotone as the iterative convex minorant algorithm does, and the step
+    // is halved until the log-likelihood rises by a tenth of its promise;
+    // where it has to be shortened, the convex minorant step itself (the
+    // Hessian's diagonal) is tried too and the larger rise is kept.
     void NewtonStep() {
         if (c_ < 2) return;
         std::vector<double> hClass(c_, 0.0);  // ties boundaries k and k+1
