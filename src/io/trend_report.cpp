@@ -63,7 +63,7 @@ Section TrendSection(const TrendResults& r, const TrendColumns& c, const std::st
     else if (censoredTrend)
         title += " (censored Mann-Kendall test for nondetects)";
     // The tests without a censored form keep each nondetect at its limit.
-    const std::string atLimits = censoredSeasons || censoredTrend ? " (nondetects at their limits)" : "";
+    const std::string atLimits = r.nondetects ? " (nondetects at their limits)" : "";
     Section lines{"*********************", title};
     if (r.seasonal) {
         const SeasonalKendall& sk = *r.seasonal;

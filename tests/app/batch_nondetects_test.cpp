@@ -253,6 +253,18 @@ TEST(BatchNondetects, TrendTestsAreCensoredWhereTheyHaveACensoredForm) {
         if (l.rfind(" Hamed-Rao correction", 0) == 0) hamedRaoAtLimits = l.find("(nondetects at their limits)") != std::string::npos;
     EXPECT_TRUE(hamedRaoAtLimits);
 
+    // Without seasons: the title names the censored Mann-Kendall test, which
+    // is the ATS section's.
+    ASSERT_EQ(RunTool(dir, "nd.txt mk_out.txt --nondetects --json mk.json --serial-correlation").status, 0);
+    const auto mkDoc = nlohmann::ordered_json::parse(ReadFile(dir.file("mk.json")));
+    EXPECT_FALSE(mkDoc["trend"].contains("seasonal_kendall"));
+    EXPECT_EQ(mkDoc["trend"]["mann_kendall"]["z"], mkDoc["ats"]["z"]);
+    EXPECT_EQ(mkDoc["trend"]["mann_kendall"]["p"], mkDoc["ats"]["p"]);
+    const std::string mkText = ReadFile(dir.file("mk_out.txt"));
+    EXPECT_NE(mkText.find("Trend tests of: X & Y (censored Mann-Kendall test for nondetects)\r\n"), std::string::npos);
+    EXPECT_NE(mkText.find(" Censored Mann-Kendall test: S = "), std::string::npos);
+    EXPECT_NE(mkText.find("(nondetects at their limits)\r\n"), std::string::npos);
+
     // Without a single nondetect in the file the censored test is still used,
     // and its test and slope are the plain run's.
     WriteFile(dir.file("none.txt"), none.str());

@@ -215,6 +215,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
     const bool seasonal = !data.season.empty();
     const bool partial = !data.covariable.empty();
     const bool censored = !data.nondetect.empty();
+    res.nondetects = censored;
     if (n < 2) {
         out.problem = TrendProblem::TooFewPoints;
         return out;

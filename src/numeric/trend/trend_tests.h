@@ -125,6 +125,7 @@ struct TrendResults {
     std::vector<TrendWarning> warnings;
     // Seasons of one point: they contribute nothing and are left out.
     std::vector<std::string> seasonsLeftOut;
+    bool nondetects = false;  // the data had nondetects on
 };
 
 enum class TrendProblem { None, OneYear, TooFewPoints };
