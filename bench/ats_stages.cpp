@@ -2,11 +2,15 @@
 // 30 % nondetects at two limits and continuous X (the data of
 // make_nondetects.py): the score set-up, the exact slope with its narrowing
 // rounds, the Turnbull intercept and the censored tau.
-// Usage: vorlant_ats_stages [N]
+// Usage: vorlant_ats_stages [N | FILE]
+// A FILE holds a heading line, then X and Y separated by a tab, a nondetect
+// written <limit (the files of make_lognormal_nondetects.py).
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <random>
 #include <utility>
 #include <vector>
@@ -19,22 +23,42 @@
 using namespace vorlant;
 
 int main(int argc, char** argv) {
-    const std::size_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> ux(0.0, 1000.0);
-    std::normal_distribution<double> noise(0.0, 40.0);
-    std::vector<float> x(n);
-    std::vector<float> y(n);
-    std::vector<std::uint8_t> nd(n);
+    const bool fromFile = argc > 1 && std::strtoull(argv[1], nullptr, 10) == 0;
+    std::vector<float> x;
+    std::vector<float> y;
+    std::vector<std::uint8_t> nd;
     std::size_t censored = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        x[i] = static_cast<float>(ux(rng));
-        const double v = 0.3 * x[i] + noise(rng) + 200.0;
-        const double limit = x[i] < 500.0f ? 245.0 : 390.0;
-        nd[i] = v < limit;
-        y[i] = static_cast<float>(nd[i] ? limit : v);
-        censored += nd[i];
+    if (fromFile) {
+        std::ifstream in(argv[1]);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            const std::size_t tab = line.find('\t');
+            if (tab == std::string::npos) continue;
+            const bool below = line[tab + 1] == '<';
+            x.push_back(std::strtof(line.c_str(), nullptr));
+            y.push_back(std::strtof(line.c_str() + tab + 1 + (below ? 1 : 0), nullptr));
+            nd.push_back(below);
+            censored += below;
+        }
+    } else {
+        const std::size_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
+        std::mt19937_64 rng(7);
+        std::uniform_real_distribution<double> ux(0.0, 1000.0);
+        std::normal_distribution<double> noise(0.0, 40.0);
+        x.resize(count);
+        y.resize(count);
+        nd.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            x[i] = static_cast<float>(ux(rng));
+            const double v = 0.3 * x[i] + noise(rng) + 200.0;
+            const double limit = x[i] < 500.0f ? 245.0 : 390.0;
+            nd[i] = v < limit;
+            y[i] = static_cast<float>(nd[i] ? limit : v);
+            censored += nd[i];
+        }
     }
+    const std::size_t n = x.size();
     const CensoredData data{x, y, nd};
     // CPU seconds of this process (on a shared machine the wall clock mostly
     // measures the wait for a core) and wall seconds (the stages that run on

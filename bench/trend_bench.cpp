@@ -72,7 +72,6 @@ void BM_AllTrendTests(benchmark::State& state) {
     ch.serialCorrelation = true;
     ch.correlatedSeasons = true;
     ch.covariableColumn = 3;
-    ch.detrendSlope = 0.05;
     for (auto _ : state) benchmark::DoNotOptimize(RunTrendTests(d, ch));
 }
 BENCHMARK(BM_AllTrendTests)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);

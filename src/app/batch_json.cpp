@@ -216,9 +216,11 @@ void JsonReport::SetAts(const AtsLineResult& r) {
     ats_ = Json::object();
     ats_["n"] = r.n;
     ats_["nondetects"] = r.nondetects;
-    ats_["slope"] = JsonFloat(r.slope);
-    ats_["intercept"] = JsonFloat(r.intercept);
+    ats_["slope"] = r.slope;
+    ats_["intercept"] = r.intercept;
     ats_["tau"] = r.tau;
+    ats_["var_S"] = r.varS;
+    ats_["z"] = r.zDefined ? Json(r.z) : Json(nullptr);
     ats_["p"] = r.pDefined ? Json(r.p) : Json(nullptr);
     ats_["turnbull_iterations"] = r.turnbullIterations;
 }

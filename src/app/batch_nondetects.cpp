@@ -53,8 +53,8 @@ int RunAtsLine(AnalysisState& s, AtsLineJob& job, const ShowMessage& show, JsonR
     const AtsLineResult r = job.Take(s);
     // Kept for the figure, which draws the line beside the K-T line.
     s.AtsFitted = r.ok;
-    s.AtsSlope = r.slope;
-    s.AtsIntercept = r.intercept;
+    s.AtsSlope = static_cast<float>(r.slope);
+    s.AtsIntercept = static_cast<float>(r.intercept);
     if (json) json->SetAts(r);
     if (!r.ok) {
         show(AtsTooFewDetectsMessage());

@@ -114,20 +114,28 @@ Json TrendJson(const TrendResults& r, const TrendRequest& request) {
     Json t = Json::object();
     if (r.seasonal) {
         Json rows = Json::array();
-        for (const SeasonRow& s : r.seasons)
-            rows.push_back(Json{{"season", s.season}, {"n", s.n}, {"S", s.S}, {"var_S", s.varS}, {"tau", s.tau},
-                                {"slope", Opt(s.slope)}, {"intercept", Opt(s.intercept)}, {"z", Opt(s.z)}});
-        t["seasons"] = std::move(rows);
         const SeasonalKendall& sk = *r.seasonal;
+        for (const SeasonRow& s : r.seasons) {
+            Json row{{"season", s.season}, {"n", s.n}};
+            if (sk.censored) row["nondetects"] = s.nondetects;
+            row.update(Json{{"S", s.S}, {"var_S", s.varS}, {"tau", s.tau}, {"slope", Opt(s.slope)},
+                            {"intercept", Opt(s.intercept)}, {"z", Opt(s.z)}, {"p", Opt(s.p)}});
+            rows.push_back(std::move(row));
+        }
+        t["seasons"] = std::move(rows);
         Json ci = (sk.ciLower && sk.ciUpper) ? Json::array({*sk.ciLower, *sk.ciUpper}) : Json(nullptr);
         t["seasonal_kendall"] = Json{{"S", sk.S},          {"var_S", sk.varS},        {"z", Opt(sk.z)},
                                      {"p", Opt(sk.p)},     {"tau", sk.tau},           {"slope", Opt(sk.slope)},
                                      {"intercept", Opt(sk.intercept)}, {"slope_ci", ci}, {"confidence", request.confidence},
                                      {"heterogeneity", Chi(sk.heterogeneity)}};
+        if (sk.censored) {
+            t["seasonal_kendall"]["censored"] = true;
+            t["seasonal_kendall"]["nondetects"] = sk.nondetects;
+        }
     }
     if (r.correlated) {
         const CorrelatedSeasons& cs = *r.correlated;
-        t["correlated_seasons"] = Json{{"var_S", cs.varS},   {"z", Opt(cs.z)},
+        t["correlated_seasons"] = Json{{"S", cs.S},          {"var_S", cs.varS},   {"z", Opt(cs.z)},
                                        {"p", Opt(cs.p)},     {"years", cs.years},
                                        {"cells_reduced", cs.cellsReduced}, {"heterogeneity", Chi(cs.heterogeneity)}};
     }
@@ -137,8 +145,11 @@ Json TrendJson(const TrendResults& r, const TrendRequest& request) {
                                  {"var_S", mk.varS},
                                  {"z", Opt(mk.z)},
                                  {"p", Opt(mk.p)},
+                                 {"tau", mk.tau},
+                                 {"slope", Opt(mk.slope)},
                                  {"hamed_rao", Correction(mk.hamedRao)},
                                  {"yue_wang", Correction(mk.yueWang)}};
+        if (mk.censored) t["mann_kendall"]["censored"] = true;
     }
     if (r.partial) {
         const PartialMannKendall& pm = *r.partial;

@@ -248,8 +248,8 @@ void VorlantForm2::FitAtsLine() {
     WaitCursor wait;
     const AtsLineResult r = FitStateAtsLine(state_);
     state_.AtsFitted = r.ok;
-    state_.AtsSlope = r.slope;
-    state_.AtsIntercept = r.intercept;
+    state_.AtsSlope = static_cast<float>(r.slope);
+    state_.AtsIntercept = static_cast<float>(r.intercept);
     if (!r.ok) {
         wait.release();
         dialogs_.MessageBox(AtsTooFewDetectsMessage());

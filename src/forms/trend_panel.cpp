@@ -171,9 +171,19 @@ void TrendPanel::clearResults() {
 void TrendPanel::showResults(const TrendResults& r, const Section& section, char sep) {
     tblTrend_->setRowCount(0);
     auto N = [sep](std::optional<double> v) { return QString::fromStdString(TrendNumber(v, sep)); };
+    // With nondetects the seasons say how many each holds.
+    const bool censored = r.seasonal && r.seasonal->censored;
+    if (censored) {
+        tblTrend_->setColumnCount(9);
+        tblTrend_->setHorizontalHeaderLabels({"Season", "n", "nondetects", "S", "tau", "slope", "intercept", "z", "p"});
+    } else {
+        tblTrend_->setColumnCount(8);
+        tblTrend_->setHorizontalHeaderLabels({"Season", "n", "S", "tau", "slope", "intercept", "z", "p"});
+    }
     for (const SeasonRow& s : r.seasons) {
-        const QStringList cells = {QString::fromStdString(s.season), QString::number(s.n), QString::number(s.S),
-                                   N(s.tau), N(s.slope), N(s.intercept), N(s.z), N(s.p)};
+        QStringList cells = {QString::fromStdString(s.season), QString::number(s.n), QString::number(s.S),
+                             N(s.tau), N(s.slope), N(s.intercept), N(s.z), N(s.p)};
+        if (censored) cells.insert(2, QString::number(s.nondetects));
         const int row = tblTrend_->rowCount();
         tblTrend_->insertRow(row);
         for (int c = 0; c < cells.size(); ++c) tblTrend_->setItem(row, c, new QTableWidgetItem(cells[c]));
@@ -185,7 +195,7 @@ void TrendPanel::showResults(const TrendResults& r, const Section& section, char
     for (std::size_t i = 2; i + 1 < section.size(); ++i) {
         const std::string& line = section[i];
         if (!pastRows) {
-            pastRows = line.rfind(" Seasonal Kendall test", 0) == 0;
+            pastRows = line.rfind(" Seasonal Kendall test", 0) == 0 || line.rfind(" Censored seasonal Kendall test", 0) == 0;
             if (!pastRows) continue;
         }
         overall << QString::fromStdString(line).trimmed();

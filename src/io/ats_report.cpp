@@ -12,12 +12,13 @@ Section AtsSection(const AnalysisState& s, const AtsLineResult& r) {
         "Censored-data (ATS) line",
         " Number of points: " + PlainInteger(r.n),
         " Number of nondetects: " + PlainInteger(r.nondetects),
-        " ATS slope: " + GeneralText(r.slope, sep),
-        " ATS intercept: " + GeneralText(r.intercept, sep),
+        " ATS slope: " + GeneralText(static_cast<float>(r.slope), sep),
+        " ATS intercept: " + GeneralText(static_cast<float>(r.intercept), sep),
         " Kendall's tau: " + AtsTauText(r, sep),
         " p-value: " + AtsPText(r, sep),
         " Turnbull iterations: " + PlainInteger(r.turnbullIterations),
-        " Akritas-Theil-Sen line: Y = " + GeneralText(r.intercept, sep) + " + " + GeneralText(r.slope, sep) +
+        " Akritas-Theil-Sen line: Y = " + GeneralText(static_cast<float>(r.intercept), sep) + " + " +
+            GeneralText(static_cast<float>(r.slope), sep) +
             " * X",
     };
 }

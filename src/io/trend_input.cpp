@@ -97,11 +97,13 @@ TrendInput ReadTrendInput(const std::string& path, const TrendColumns& c) {
         float x = 0.0f, y = 0.0f;
         // The filter passed every line: a number that does not read now means the file changed.
         const std::string_view yField = fields[c.yColumn - 1];
+        bool below = false;
         if (!ParseNumber(fields[c.xColumn - 1], x) ||
-            !(ParseNumber(yField, y) || (c.nondetects && ParseNondetect(yField, y))))
+            !(ParseNumber(yField, y) || (c.nondetects && (below = ParseNondetect(yField, y)))))
             return fail(TrendInputProblem::Changed);
         in.x.push_back(x);
         in.y.push_back(y);
+        if (c.nondetects) in.nondetect.push_back(below ? 1 : 0);
         if (c.covariableColumn) {
             float w = 0.0f;
             if (!ParseNumber(fields[c.covariableColumn - 1], w)) return fail(TrendInputProblem::CovariableNotNumeric);

@@ -28,6 +28,7 @@ struct TrendInput {
     std::int64_t line = 0;  // the file's line of the problem, 1-based
     std::vector<float> x, y, covariable;
     std::vector<std::int32_t> season;
+    std::vector<std::uint8_t> nondetect;  // with nondetects on: 1 for a nondetect, its limit in y
     std::vector<std::string> seasonNames;
 };
 

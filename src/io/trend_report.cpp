@@ -55,19 +55,33 @@ Section TrendSection(const TrendResults& r, const TrendColumns& c, const std::st
     auto chi = [&](const ChiSquareTest& h) {
         return "chi-square = " + N(h.chi2) + ", df = " + I(h.df) + ", p = " + N(h.p);
     };
-    Section lines{"*********************", "Trend tests of: " + xLabel + " & " + yLabel};
+    const bool censoredSeasons = r.seasonal && r.seasonal->censored;
+    const bool censoredTrend = r.mannKendall && r.mannKendall->censored;
+    std::string title = "Trend tests of: " + xLabel + " & " + yLabel;
+    if (censoredSeasons)
+        title += " (censored seasonal Kendall test for nondetects, Akritas-Theil-Sen slopes)";
+    else if (censoredTrend)
+        title += " (censored Mann-Kendall test for nondetects)";
+    // The tests without a censored form keep each nondetect at its limit.
+    const std::string atLimits = r.nondetects ? " (nondetects at their limits)" : "";
+    Section lines{"*********************", title};
     if (r.seasonal) {
         const SeasonalKendall& sk = *r.seasonal;
         lines.push_back(" Seasons: " + SeasonSourceText(c));
-        lines.push_back("Season\tn\tS\ttau\tslope\tintercept\tz\tp");
+        lines.push_back(sk.censored ? "Season\tn\tnondetects\tS\ttau\tslope\tintercept\tz\tp"
+                                    : "Season\tn\tS\ttau\tslope\tintercept\tz\tp");
         for (const SeasonRow& s : r.seasons)
-            lines.push_back(OneLine(s.season) + "\t" + I(s.n) + "\t" + I(s.S) + "\t" + N(s.tau) + "\t" + N(s.slope) +
-                            "\t" + N(s.intercept) + "\t" + N(s.z) + "\t" + N(s.p));
-        lines.push_back(test("Seasonal Kendall test", static_cast<double>(sk.S), sk.varS, sk.z, sk.p));
+            lines.push_back(OneLine(s.season) + "\t" + I(s.n) + (sk.censored ? "\t" + I(s.nondetects) : "") + "\t" +
+                            I(s.S) + "\t" + N(s.tau) + "\t" + N(s.slope) + "\t" + N(s.intercept) + "\t" + N(s.z) +
+                            "\t" + N(s.p));
+        lines.push_back(test(sk.censored ? "Censored seasonal Kendall test" : "Seasonal Kendall test",
+                             static_cast<double>(sk.S), sk.varS, sk.z, sk.p));
         lines.push_back(" Seasonal Kendall tau: " + N(sk.tau));
         lines.push_back(" Seasonal Kendall slope: " + N(sk.slope) + ", intercept: " + N(sk.intercept));
         const std::string level = N(100.0 * sk.confidence) + "%";
-        if (sk.ciLower && sk.ciUpper)
+        if (sk.censored)
+            lines.push_back(" " + level + " confidence interval of the slope: not given for nondetects");
+        else if (sk.ciLower && sk.ciUpper)
             lines.push_back(" " + level + " confidence interval of the slope: " + N(sk.ciLower) + " to " + N(sk.ciUpper));
         else
             lines.push_back(" " + level + " confidence interval of the slope: cannot be given with " + I(sk.slopeCount) +
@@ -81,7 +95,8 @@ Section TrendSection(const TrendResults& r, const TrendColumns& c, const std::st
         const CorrelatedSeasons& cs = *r.correlated;
         lines.push_back(" Correlated seasons (Hirsch-Slack): Var(S) = " + N(cs.varS) + ", z = " + N(cs.z) +
                         ", p = " + N(cs.p) + ", years = " + I(cs.years) + ", cells reduced to their median = " +
-                        I(cs.cellsReduced));
+                        I(cs.cellsReduced) + (cs.cellsReduced > 0 ? ", S of the cell medians = " + I(cs.S) : "") +
+                        atLimits);
         if (cs.heterogeneity)
             lines.push_back(" Pseudo-heterogeneity test: " + chi(*cs.heterogeneity));
         else
@@ -89,18 +104,27 @@ Section TrendSection(const TrendResults& r, const TrendColumns& c, const std::st
     }
     if (r.mannKendall) {
         const MannKendall& mk = *r.mannKendall;
-        lines.push_back(test("Mann-Kendall test", static_cast<double>(mk.S), mk.varS, mk.z, mk.p));
+        lines.push_back(test(mk.censored ? "Censored Mann-Kendall test" : "Mann-Kendall test", static_cast<double>(mk.S),
+                             mk.varS, mk.z, mk.p));
         auto corr = [&](const std::string& name, const SerialCorrection& s) {
             return " " + name + ": n/n* = " + N(s.factor) + ", Var(S) = " + N(s.varS) + ", z = " + N(s.z) +
-                   ", p = " + N(s.p);
+                   ", p = " + N(s.p) + atLimits;
         };
         lines.push_back(corr("Hamed-Rao correction", mk.hamedRao));
         lines.push_back(corr("Yue-Wang correction", mk.yueWang));
     }
     if (r.partial) {
         const PartialMannKendall& pm = *r.partial;
-        lines.push_back(test("Partial Mann-Kendall test, covariable column " + I(pm.column), pm.S, pm.varS, pm.z, pm.p));
+        lines.push_back(test("Partial Mann-Kendall test, covariable column " + I(pm.column), pm.S, pm.varS, pm.z, pm.p) +
+                        atLimits);
     }
+    for (const std::string& s : r.seasonsLeftOut)
+        lines.push_back("Note: season " + OneLine(s) + " has only one point and is left out of the tests.");
+    if (censoredSeasons)
+        for (const SeasonRow& s : r.seasons)
+            if (!s.slope)
+                lines.push_back("Note: season " + OneLine(s.season) +
+                                " has too few detects for a slope; its S, Var(S) and tau count.");
     for (TrendWarning w : r.warnings) lines.push_back(TrendWarningText(w, r));
     lines.push_back("**********************");
     return lines;

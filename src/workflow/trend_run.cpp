@@ -90,20 +90,16 @@ TrendRunOutcome RunTrendRequest(const AnalysisState& s, const TrendRequest& requ
         d.season = in.season;
         d.seasonNames = in.seasonNames;
         d.covariable = in.covariable;
+        d.nondetect = in.nondetect;
         TrendChoices ch;
         ch.correlatedSeasons = r.correlatedSeasons;
         ch.serialCorrelation = r.serialCorrelation;
         ch.confidence = r.confidence;
         ch.covariableColumn = r.columns.covariableColumn;
-        ch.detrendSlope = s.MedianSlope;
         ch.progress = whole.Part(0.05, 1.0);
         TrendOutcome o = RunTrendTests(d, ch);
         switch (o.problem) {
             case TrendProblem::None: break;
-            case TrendProblem::SeasonWithOnePoint:
-                out.failure = TrendTitleMessage("Season " + OneLine(o.season) +
-                                                " has only one point: every season needs at least two.");
-                return out;
             case TrendProblem::OneYear:
                 out.failure = TrendTitleMessage(
                     "All X values fall in one year: correlated seasons need the data of two years or more.");
@@ -114,7 +110,8 @@ TrendRunOutcome RunTrendRequest(const AnalysisState& s, const TrendRequest& requ
         }
         out.results = std::move(o.results);
         out.section = TrendSection(out.results, r.columns, s.XName, s.YName, s.DecimalSeparator);
-        // Under the title, as every other section says it.
+        // Under the title, as every other section says it; the censored
+        // tests say so in their own lines.
         if (s.NondetectsOn) out.section.insert(out.section.begin() + 2, NondetectNoteLine(s));
     } catch (const std::bad_alloc&) {
         out.failure = TrendTitleMessage("Not enough memory for the trend tests of " + PlainInteger(s.NumPoints) +

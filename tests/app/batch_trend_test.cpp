@@ -3,6 +3,7 @@
 // the same data, and every bad choice refused with nothing of the tests written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -98,7 +99,6 @@ TEST(BatchTrend, SectionAndJsonOfTheWholeSet) {
     ch.confidence = 0.90;
     ch.covariableColumn = 3;
     const Json doc = Json::parse(ReadFile(dir.file("out.json")));
-    ch.detrendSlope = static_cast<float>(doc["all_data"]["slope"].get<double>());
     const TrendOutcome want = RunTrendTests(d, ch);
     ASSERT_EQ(want.problem, TrendProblem::None);
 
@@ -118,6 +118,7 @@ TEST(BatchTrend, SectionAndJsonOfTheWholeSet) {
         EXPECT_EQ(row["slope"], *s.slope);
         EXPECT_EQ(row["intercept"], *s.intercept);
         EXPECT_EQ(row["z"], *s.z);
+        EXPECT_EQ(row["p"], *s.p);
     }
     const SeasonalKendall& sk = *want.results.seasonal;
     const Json& j = t["seasonal_kendall"];
@@ -134,6 +135,8 @@ TEST(BatchTrend, SectionAndJsonOfTheWholeSet) {
     EXPECT_EQ(t["correlated_seasons"]["cells_reduced"], 0);
     EXPECT_EQ(t["correlated_seasons"]["var_S"], want.results.correlated->varS);
     EXPECT_EQ(t["mann_kendall"]["S"], want.results.mannKendall->S);
+    EXPECT_EQ(t["mann_kendall"]["tau"], want.results.mannKendall->tau);
+    EXPECT_EQ(t["mann_kendall"]["slope"], *want.results.mannKendall->slope);
     EXPECT_EQ(t["mann_kendall"]["hamed_rao"]["factor"], *want.results.mannKendall->hamedRao.factor);
     EXPECT_EQ(t["mann_kendall"]["yue_wang"]["factor"], *want.results.mannKendall->yueWang.factor);
     EXPECT_EQ(t["partial"]["column"], 3);
@@ -155,6 +158,67 @@ TEST(BatchTrend, SectionAndJsonOfTheWholeSet) {
     EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(section.size()), lines.end()), section);
     EXPECT_EQ(section[3], "Season\tn\tS\ttau\tslope\tintercept\tz\tp");
     EXPECT_EQ(section[4].substr(0, 5), "1\t16\t");
+}
+
+// Lag autocorrelations of v, straight from their definition.
+std::vector<double> Acf(const std::vector<double>& v) {
+    const std::size_t n = v.size();
+    double mean = 0.0;
+    for (double t : v) mean += t / static_cast<double>(n);
+    double r0 = 0.0;
+    for (double t : v) r0 += (t - mean) * (t - mean);
+    std::vector<double> r(n, 1.0);
+    for (std::size_t k = 1; k < n; ++k) {
+        double s = 0.0;
+        for (std::size_t i = 0; i + k < n; ++i) s += (v[i] - mean) * (v[i + k] - mean);
+        r[k] = s / r0;
+    }
+    return r;
+}
+
+TEST(BatchTrend, SerialCorrectionsDetrendWithTheSlopeInDoublePrecision) {
+    // Yearly integers whose median pairwise slope is 1/15, set by a pair 15
+    // years apart whose residuals are then equal. Rounded to a float the
+    // slope parts them and moves every autocorrelation.
+    const std::vector<int> values = {-1, -1, 1, 0, 2, 1, 0, 1, 1, 0, 2, 0, 2, 2, 1, 1,
+                                     2,  0,  1, 0, 2, 1, 3, 1, 2, 3, 1, 3, 2, 1, 3};
+    const std::size_t n = values.size();
+    std::string text = "Year\tValue\r\n";
+    for (std::size_t i = 0; i < n; ++i) text += std::to_string(1990 + i) + "\t" + std::to_string(values[i]) + "\r\n";
+    TempDir dir;
+    WriteFile(dir.file("in.txt"), text);
+    const ToolRun r = RunTool(dir, "in.txt out.txt --json out.json --serial-correlation");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Json mk = Json::parse(ReadFile(dir.file("out.json")))["trend"]["mann_kendall"];
+    EXPECT_EQ(mk["slope"].get<double>(), 1.0 / 15.0);
+
+    auto yueWang = [&](double slope) {
+        std::vector<double> e;
+        for (std::size_t i = 0; i < n; ++i) e.push_back(values[i] - slope * static_cast<double>(1990 + i));
+        const std::vector<double> acf = Acf(e);
+        double sum = 0.0;
+        for (std::size_t k = 1; k < n; ++k) sum += (1.0 - static_cast<double>(k) / static_cast<double>(n)) * acf[k];
+        return 1.0 + 2.0 * sum;
+    };
+    const double want = yueWang(1.0 / 15.0);
+    // The rounded slope's factor is far outside the tolerance below.
+    const double tolerance = 1e-11 * std::fabs(want);
+    ASSERT_GT(std::fabs(yueWang(static_cast<double>(1.0f / 15.0f)) - want), 100 * tolerance);
+    EXPECT_NEAR(mk["yue_wang"]["factor"].get<double>(), want, tolerance);
+}
+
+TEST(BatchTrend, ASeasonWithOnePointIsLeftOutWithANote) {
+    TempDir dir;
+    WriteFile(dir.file("in.txt"), "X\tY\tC\r\n2001.1\t1\tA\r\n2002.2\t2\tA\r\n2003.6\t3\tB\r\n2004.3\t5\tA\r\n");
+    const ToolRun r = RunTool(dir, "in.txt out.txt --json out.json --season-column 3");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Json t = Json::parse(ReadFile(dir.file("out.json")))["trend"];
+    ASSERT_EQ(t["seasons"].size(), 1u);
+    EXPECT_EQ(t["seasons"][0]["season"], "A");
+    EXPECT_EQ(t["seasonal_kendall"]["S"], 3);
+    const std::vector<std::string> lines = CrLfLines(ReadFile(dir.file("out.txt")));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Note: season B has only one point and is left out of the tests."),
+              lines.end());
 }
 
 TEST(BatchTrend, NoTrendOptionLeavesTheDocumentAsItWas) {
@@ -180,7 +244,6 @@ TEST(BatchTrend, BadChoicesWriteNoTrendSection) {
          "All X values fall in one year: correlated seasons need the data of two years or more."},
         {textColumn, "--covariable-column 3", 1,
          "The covariable column 3 is not numeric on line 3: a covariable needs a number on every line."},
-        {lonely, "--season-column 3", 1, "Season B has only one point: every season needs at least two."},
         {notDate, "--season-from-date 3", 1, "Column 3 has no date YYYY-MM-DD on line 3: the seasons are the months of the dates."},
         {oneYear, "--correlated-seasons", 2, "--correlated-seasons"},
         {oneYear, "--seasons-from-x 1", 2, "--seasons-from-x takes 2 to 366 seasons a year: 1"},

@@ -59,7 +59,8 @@ const std::vector<std::string> kSerial = {"mann_kendall_S", "mann_kendall_z", "m
                                           "yue_wang_p"};
 
 // Monthly values (decimal years) of sites A, B, C over ten years; site Bad has
-// a line that is not a number; site Short has a month seen once only.
+// a line that is not a number; site Short has months seen once only, which
+// are left out of its seasonal test.
 std::string Table() {
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> noise(0.0, 3.0);
@@ -80,7 +81,7 @@ TEST(StudyTrend, ColumnsAfterTheFixedOnesWithEachDataSetsNumbers) {
     TempDir dir;
     WriteFile(dir.file("t.tsv"), Table());
     const test::BatchResult r = Batch(dir, "--out-dir out --group-by 1 --seasons-from-x 12 --serial-correlation t.tsv");
-    EXPECT_EQ(r.status, 1) << r.stderrText;  // Bad and Short fail
+    EXPECT_EQ(r.status, 1) << r.stderrText;  // Bad fails
     const auto csv = Csv(ReadFile(dir.file("out/summary.csv")));
     ASSERT_EQ(csv.size(), 6u);
     const std::vector<std::string> header = With(With(kFixed, kSeasonal), kSerial);
@@ -122,11 +123,13 @@ TEST(StudyTrend, ColumnsAfterTheFixedOnesWithEachDataSetsNumbers) {
     }
     // A data set that failed has the fixed columns it got and empty trend cells.
     EXPECT_EQ(rows["Bad"][1], "input-error");
-    EXPECT_EQ(rows["Short"][1], "fit-error");
-    EXPECT_NE(rows["Short"][9].find("has only one point"), std::string::npos) << rows["Short"][9];
-    EXPECT_FALSE(rows["Short"][3].empty());  // its line was fitted before the trend tests
-    for (const char* site : {"Bad", "Short"})
-        for (std::size_t c = kFixed.size(); c < header.size(); ++c) EXPECT_EQ(rows[site][c], "") << site << " " << header[c];
+    for (std::size_t c = kFixed.size(); c < header.size(); ++c) EXPECT_EQ(rows["Bad"][c], "") << header[c];
+    // Short's months of one point are left out, each with a note.
+    EXPECT_EQ(rows["Short"][1], "ok");
+    const std::string shortResults = ReadFile(dir.file("out/Short.results.txt"));
+    EXPECT_NE(shortResults.find("Note: season 2 has only one point and is left out of the tests."), std::string::npos);
+    EXPECT_EQ(Cell(rows["Short"][kFixed.size() + 1]),
+              Json::parse(ReadFile(dir.file("out/Short.json"))).at("trend").at("seasonal_kendall").at("S"));
 }
 
 TEST(StudyTrend, AFileRunsItsTestsAsASingleRunDoes) {

@@ -103,9 +103,47 @@ TEST(TrendTab, RunShowsEverySeasonAndSaveAppendsTheSection) {
     EXPECT_FALSE(save->isEnabled());  // saved once
 }
 
+TEST(TrendTab, WithNondetectsTheSeasonsAreCensoredWithTheirNondetectsShown) {
+    // Every fifth value a nondetect; January all nondetects, so it has no slope.
+    std::ostringstream text;
+    text << "Date\tLoad\r\n";
+    int nondetects = 0;
+    for (int year = 2001; year <= 2010; ++year)
+        for (int month = 1; month <= 12; ++month) {
+            const int i = (year - 2001) * 12 + month;
+            const bool below = month == 1 || i % 5 == 0;
+            nondetects += below;
+            text << year + (month - 0.5) / 12.0 << '\t' << (below ? "<" : "") << 10 + (i * 7 % 11) + 0.1 * year << "\r\n";
+        }
+    FormDriver d;
+    WriteFile(d.dir.file("in.txt"), text.str());
+    d.openFiles(d.dir.file("in.txt"), d.dir.file("out.txt"));
+    d.find<QCheckBox>("chkNondetects")->setChecked(true);
+    d.form.CmdFilter_Click();
+    d.form.CmdReadData_Click();
+    d.form.cmdGraph_Click();
+    ASSERT_TRUE(d.graph);
+    d.graph->TabStrip1_Click(4);
+    d.find<QRadioButton>("optSeasonX12")->setChecked(true);
+    d.find<QPushButton>("cmdRunTrend")->click();
+    EXPECT_TRUE(GraphMessages(d).empty());
+
+    auto* table = d.find<QTableWidget>("tblTrend");
+    ASSERT_EQ(table->columnCount(), 9);
+    ASSERT_EQ(table->rowCount(), 12);
+    EXPECT_EQ(table->horizontalHeaderItem(2)->text().toStdString(), "nondetects");
+    int shown = 0;
+    for (int row = 0; row < 12; ++row) shown += table->item(row, 2)->text().toInt();
+    EXPECT_EQ(shown, nondetects);
+    EXPECT_EQ(table->item(0, 2)->text().toStdString(), "10");
+    EXPECT_EQ(table->item(0, 5)->text().toStdString(), "n/a");  // January: no slope
+    const std::string overall = d.find<QPlainTextEdit>("txtTrendOverall")->toPlainText().toStdString();
+    EXPECT_EQ(overall.rfind("Censored seasonal Kendall test: S = ", 0), 0u) << overall;
+    EXPECT_NE(overall.find("Note: season 1 has too few detects for a slope"), std::string::npos) << overall;
+}
+
 TEST(TrendTab, BadChoicesAreRefusedAndWriteNothing) {
     const std::string oneYear = "X\tY\tC\r\n2001.1\t1\tA\r\n2001.2\t2\tA\r\n2001.6\t3\tB\r\n2001.7\t4\tB\r\n";
-    const std::string lonely = "X\tY\tC\r\n2001.1\t1\tA\r\n2002.2\t2\tA\r\n2003.6\t3\tB\r\n2004.2\t5\tA\r\n";
     struct Case {
         const char* name;
         std::string text;
@@ -113,8 +151,6 @@ TEST(TrendTab, BadChoicesAreRefusedAndWriteNothing) {
         bool correlated, covariable, serial;
         std::string message;
     } cases[] = {
-        {"one point", lonely, "optSeasonColumn", false, false, false,
-         "Season B has only one point: every season needs at least two."},
         {"not numeric", MonthlyText("text"), "optSeasonNone", false, true, false,
          "The covariable column 3 is not numeric on line 31: a covariable needs a number on every line."},
         {"one year", oneYear, "optSeasonX4", true, false, false,

@@ -491,19 +491,32 @@ TEST(TrendTests, CorrelatedSeasonsHandWorkedCases) {
     struct Case {
         std::vector<float> x, y;
         std::vector<std::int32_t> season;
+        std::int64_t S;  // of the cell medians
         double var;
         std::int64_t cellsReduced;
         std::optional<double> chi2;
+        std::int64_t years = 3;
     } cases[] = {
         // Ranks by year 1 2 3 and 1 3 2: K = 1, sum R R = 13, Cov = (1 + 52 - 48)/3;
         // Var = 2 * 11/3 + 2 * 5/3. Contrast of the taus 1 - 1/3 with variance (22/3 - 10/3)/9.
         {{2000.25f, 2001.25f, 2002.25f, 2000.75f, 2001.75f, 2002.75f}, {1, 2, 3, 1, 3, 2}, {0, 0, 0, 1, 1, 1},
-         32.0 / 3, 0, 1.0},
-        // Season 1 has two values in 2001 (median 3): ranks 1 2 3. Season 2 misses
+         4, 32.0 / 3, 0, 1.0},
+        // Season 1 has two values in 2001: cell medians 1 3 5, S 3 and Var 11/3
+        // (not the 6 and 26/3 of its four values), ranks 1 2 3. Season 2 misses
         // 2001, which takes its mean rank 1.5: ranks 2 1.5 1. K = -3, sum R R = 8,
-        // Cov = (-3 + 32 - 3*4*3)/3 = -7/3; Var = 26/3 + 1 - 14/3.
+        // Cov = (-3 + 32 - 3*4*3)/3 = -7/3; Var = 11/3 + 1 - 14/3 = 0: no z.
+        // Taus 1 and -1 with m = 1/3 and 1: chi2 = 4 / (11/27 + 14/9 + 1) = 1.35.
         {{2000.25f, 2001.1f, 2001.3f, 2002.25f, 2000.75f, 2002.75f}, {1, 2, 4, 5, 3, 1}, {0, 0, 0, 0, 1, 1},
-         5.0, 1, std::nullopt},
+         2, 0.0, 1, 1.35},
+        // Four years. Season 1: 1, (2, 4), 5, 2 by year, cell medians 1 3 5 2:
+        // S 2, Var 26/3, ranks 1 3 4 2. Season 2: 3 4 1 and no 2003 (rank 2):
+        // S -1, Var 11/3, ranks 2 3 1 2. K = -1, sum R R = 19, Cov = (-1 + 76 -
+        // 4*5*4)/3 = -5/3; Var = 26/3 + 11/3 - 10/3 = 9, S = 1. Taus 1/3 and -1/3
+        // with m = 1/6 and 1/3: chi2 = (4/9) / (26/108 + 20/108 + 44/108) = 8/15.
+        {{2000.25f, 2001.1f, 2001.3f, 2002.25f, 2003.25f, 2000.75f, 2001.75f, 2002.75f},
+         {1, 2, 4, 5, 2, 3, 4, 1},
+         {0, 0, 0, 0, 0, 1, 1, 1},
+         1, 9.0, 1, 8.0 / 15.0, 4},
     };
     for (const Case& c : cases) {
         TrendData d;
@@ -517,10 +530,16 @@ TEST(TrendTests, CorrelatedSeasonsHandWorkedCases) {
         ASSERT_EQ(o.problem, TrendProblem::None);
         const CorrelatedSeasons& cs = *o.results.correlated;
         ExpectClose(c.var, cs.varS, "corrected Var");
-        EXPECT_EQ(cs.years, 3);
+        EXPECT_EQ(cs.years, c.years);
         EXPECT_EQ(cs.cellsReduced, c.cellsReduced);
-        const double S = static_cast<double>(o.results.seasonal->S);
-        ExpectClose((S - Sgn(S)) / std::sqrt(c.var), *cs.z, "corrected z");
+        EXPECT_EQ(cs.S, c.S);
+        const double S = static_cast<double>(c.S);
+        if (c.var > 0) {
+            ASSERT_TRUE(cs.z);
+            ExpectClose((S - Sgn(S)) / std::sqrt(c.var), *cs.z, "corrected z");
+        } else {
+            EXPECT_FALSE(cs.z);
+        }
         if (c.chi2) {
             ASSERT_TRUE(cs.heterogeneity);
             ExpectClose(*c.chi2, cs.heterogeneity->chi2, "pseudo-heterogeneity");
@@ -555,9 +574,13 @@ TEST(TrendTests, BadChoices) {
     one.y = {1, 2, 3};
     one.season = {0, 0, 1};
     one.seasons = 2;
+    // A season of one point is left out, named.
     TrendOutcome o = RunTrendTests(DataOf(one, true, false, names), {});
-    EXPECT_EQ(o.problem, TrendProblem::SeasonWithOnePoint);
-    EXPECT_EQ(o.season, "2");
+    EXPECT_EQ(o.problem, TrendProblem::None);
+    EXPECT_EQ(o.results.seasonsLeftOut, std::vector<std::string>{"2"});
+    ASSERT_EQ(o.results.seasons.size(), 1u);
+    EXPECT_EQ(o.results.seasons[0].season, "1");
+    EXPECT_EQ(o.results.seasonal->S, 1);
 
     Sample year;
     year.x = {2000.1f, 2000.2f, 2000.6f, 2000.7f};
@@ -585,7 +608,6 @@ TEST(TrendTests, MatchDirectComputationsAtRandomSizes) {
         TrendChoices ch;
         ch.serialCorrelation = true;
         ch.correlatedSeasons = true;
-        ch.detrendSlope = 0.05;
         ch.covariableColumn = 3;
         const TrendOutcome o = RunTrendTests(DataOf(s, true, true, names), ch);
         ASSERT_EQ(o.problem, TrendProblem::None);
@@ -675,16 +697,22 @@ TEST(TrendTests, MatchDirectComputationsAtRandomSizes) {
         std::vector<std::size_t> order(c.n);
         for (std::size_t i = 0; i < c.n; ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return s.x[a] < s.x[b]; });
+        // Detrended with Sen's slope over all pairs of different X.
+        const double sen = MedianSorted(AllSlopes(s.x, s.y, {}));
         std::vector<double> x, y, e;
         for (std::size_t i : order) {
             x.push_back(s.x[i]);
             y.push_back(s.y[i]);
-            e.push_back(static_cast<double>(s.y[i]) - 0.05 * static_cast<double>(s.x[i]));
+            e.push_back(static_cast<double>(s.y[i]) - sen * static_cast<double>(s.x[i]));
         }
         const Direct d = DirectKendall(x, y);
         const MannKendall& mk = *r.mannKendall;
         EXPECT_EQ(mk.S, d.S);
         ExpectClose(d.var, mk.varS, "MK Var");
+        ASSERT_TRUE(mk.slope);
+        EXPECT_EQ(*mk.slope, sen);
+        ExpectClose(2.0 * static_cast<double>(d.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1)), mk.tau,
+                    "MK tau");
         const std::vector<double> racf = DirectAcf(DirectRanks(e)), acf = DirectAcf(e);
         const double n = static_cast<double>(c.n);
         double hr = 0, yw = 0;

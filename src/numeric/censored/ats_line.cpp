@@ -1,5 +1,7 @@
 #include "numeric/censored/ats_line.h"
 
+#include <cmath>
+
 #include "numeric/censored/ats_score.h"
 #include "numeric/censored/turnbull.h"
 #include "support/run_both.h"
@@ -18,14 +20,18 @@ AtsLineResult FitAtsLine(const CensoredData& data, const AtsSlopeOptions& option
     RunBoth([&] { tau = CensoredKendallTau(scorer); },
             [&] {
                 slope = AtsSlope(scorer, options);
-                // The intercept belongs to the slope as reported.
-                if (slope.ok) med = ResidualTurnbullMedian(data, static_cast<double>(static_cast<float>(slope.slope)));
+                if (slope.ok) med = ResidualTurnbullMedian(data, slope.slope);
             });
     if (!slope.ok || !med.ok) return r;
-    r.slope = static_cast<float>(slope.slope);
-    r.intercept = static_cast<float>(med.median);
+    r.slope = slope.slope;
+    r.intercept = med.median;
     r.turnbullIterations = med.iterations;
     r.tau = tau.tau;
+    r.varS = tau.varS;
+    if (tau.varS > 0.0 && std::isfinite(tau.varS)) {
+        r.zDefined = true;
+        r.z = static_cast<double>(tau.S - (tau.S > 0) + (tau.S < 0)) / std::sqrt(tau.varS);
+    }
     r.pDefined = tau.pDefined;
     r.p = tau.p;
     r.ok = true;

@@ -15,9 +15,14 @@ struct AtsLineResult {
     bool ok = false;  // false: too few detects to fit a line
     std::int64_t n = 0;
     std::int64_t nondetects = 0;
-    float slope = 0.0f;
-    float intercept = 0.0f;
+    // In double precision; the results file and the window show them as
+    // floats, as every other coefficient.
+    double slope = 0.0;
+    double intercept = 0.0;
     double tau = 0.0;
+    double varS = 0.0;      // of S at slope 0
+    bool zDefined = false;  // a positive variance
+    double z = 0.0;         // (S - sgn S) / sqrt(Var S), as p takes it
     bool pDefined = false;
     double p = 0.0;
     std::int64_t turnbullIterations = 0;

@@ -43,7 +43,7 @@ private:
 
 }  // namespace
 
-AtsScorer::AtsScorer(CensoredData data) : data_(data) {
+AtsScorer::AtsScorer(CensoredData data, std::span<const std::int32_t> season) : data_(data), season_(season) {
     const std::size_t n = data_.size();
     std::vector<std::uint32_t> ids(n);
     std::iota(ids.begin(), ids.end(), 0u);
@@ -51,10 +51,19 @@ AtsScorer::AtsScorer(CensoredData data) : data_(data) {
     if (!std::is_sorted(data_.x.begin(), data_.x.end()))
         std::sort(ids.begin(), ids.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return data_.x[a] < data_.x[b]; });
+    if (seasonal()) {
+        std::stable_sort(ids.begin(), ids.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return season_[a] < season_[b]; });
+        const std::size_t seasons = static_cast<std::size_t>(*std::max_element(season_.begin(), season_.end())) + 1;
+        pointsBefore_.assign(seasons + 1, 0);
+        for (const std::int32_t g : season_) ++pointsBefore_[static_cast<std::size_t>(g) + 1];
+        for (std::size_t g = 1; g <= seasons; ++g) pointsBefore_[g] += pointsBefore_[g - 1];
+    }
     xRank_.assign(n, 0);
     std::uint32_t rank = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        if (k == 0 || data_.x[ids[k]] != data_.x[ids[k - 1]]) ++rank;
+        const bool newSeason = seasonal() && (k == 0 || season_[ids[k]] != season_[ids[k - 1]]);
+        if (k == 0 || newSeason || data_.x[ids[k]] != data_.x[ids[k - 1]]) ++rank;
         xRank_[ids[k]] = rank;
     }
     distinctX_ = rank;
@@ -124,6 +133,25 @@ void AtsScorer::Order(double beta, ScoreSide side, std::vector<std::uint32_t>& o
         }
         k = e;
     }
+    if (!seasonal()) return;
+    // Season by season, each in the residual order: a stable counting sort
+    // that keeps each group of ties together within its season.
+    std::vector<std::uint32_t> group(n);
+    for (std::size_t j = 0, g = 0; j < n; ++j) {
+        g += groupStart[j];
+        group[j] = static_cast<std::uint32_t>(g);
+    }
+    std::vector<std::int64_t> next(pointsBefore_.begin(), pointsBefore_.end() - 1);
+    std::vector<std::uint32_t> byseason(n);
+    std::vector<std::uint32_t> groupOf(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const auto to = static_cast<std::size_t>(next[static_cast<std::size_t>(season_[order[j]])]++);
+        byseason[to] = order[j];
+        groupOf[to] = group[j];
+    }
+    order.swap(byseason);
+    for (std::size_t j = 0; j < n; ++j)
+        groupStart[j] = j == 0 || season_[order[j]] != season_[order[j - 1]] || groupOf[j] != groupOf[j - 1];
 }
 
 std::int64_t AtsScorer::ScoreOf(const std::vector<std::uint32_t>& order,
@@ -141,12 +169,20 @@ std::int64_t AtsScorer::ScoreOf(const std::vector<std::uint32_t>& order,
     }
     constexpr std::size_t kAhead = 16;
     Fenwick tree(distinctX_);
+    // Points of the current season inserted, and the points of the seasons
+    // before it (all in the tree at lower X ranks, left of every point of
+    // this season).
     std::int64_t inserted = 0;
+    std::int64_t before = 0;
     std::int64_t s = 0;
     std::size_t k = 0;
     while (k < n) {
         std::size_t e = k + 1;
         while (e < n && !groupStart[e]) ++e;
+        if (seasonal() && k > 0 && season_[order[k]] != season_[order[k - 1]]) {
+            before += inserted;
+            inserted = 0;
+        }
         for (std::size_t j = k; j < e && j + kAhead < n; ++j) tree.Prefetch(rankFlag[j + kAhead] & ~kFlag);
         // A nondetect whose limit does not exceed a detect's residual lies
         // surely below it: the group's nondetects go in before its detects
@@ -160,7 +196,7 @@ std::int64_t AtsScorer::ScoreOf(const std::vector<std::uint32_t>& order,
         for (std::size_t j = k; j < e; ++j) {
             if (rankFlag[j] & kFlag) continue;
             const std::uint32_t r = rankFlag[j];
-            const std::int64_t left = tree.Prefix(r - 1);
+            const std::int64_t left = tree.Prefix(r - 1) - before;
             const std::int64_t right = inserted - left - tree.At(r);
             s += left - right;
         }
@@ -185,7 +221,15 @@ std::int64_t AtsScorer::ScoreAtInfinity(bool atPlus) const {
     for (std::size_t i = 0; i < n; ++i) {
         if (data_.nondetect[i]) continue;
         const std::uint32_t r = xRank_[i];
-        s += atPlus ? -(static_cast<std::int64_t>(n) - below[r + 1]) : below[r];
+        // Only the points of its own season count.
+        std::int64_t first = 0;
+        auto last = static_cast<std::int64_t>(n);
+        if (seasonal()) {
+            const auto g = static_cast<std::size_t>(season_[i]);
+            first = pointsBefore_[g];
+            last = pointsBefore_[g + 1];
+        }
+        s += atPlus ? -(last - below[r + 1]) : below[r] - first;
     }
     return s;
 }

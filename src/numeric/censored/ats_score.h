@@ -9,6 +9,12 @@
 // Counted in O(N log N): points sorted by residual, exactly (rounding never
 // decides an order), then one sweep that counts, for every detect, the points
 // below it in residual order left and right of it in X with a Fenwick tree.
+//
+// With seasons, only pairs within a season count: S is the sum of the
+// seasons' own scores. The residual order is then each season's in turn and
+// the X ranks run season by season, so a pair of two seasons never changes
+// order and the sweep counts each detect against its own season alone.
+#include <span>
 #pragma once
 
 #include <cstdint>
@@ -24,15 +30,17 @@ enum class ScoreSide : std::int8_t { At, Above, Below };
 
 class AtsScorer {
 public:
-    // data must stay alive and unchanged while the scorer is used.
-    explicit AtsScorer(CensoredData data);
+    // data (and season) must stay alive and unchanged while the scorer is
+    // used. season[i] >= 0 names point i's season; empty: no seasons.
+    explicit AtsScorer(CensoredData data, std::span<const std::int32_t> season = {});
 
     std::size_t size() const { return data_.size(); }
     const CensoredData& data() const { return data_; }
 
     // Point ids in ascending residual order at beta on the given side, ties
     // of exactly equal residual (and, off beta, equal X) side by side, then
-    // by id. groupStart[k] is 1 where a group of such ties begins.
+    // by id; with seasons, season by season. groupStart[k] is 1 where a
+    // group of such ties begins.
     // beta may be -infinity with Above and +infinity with Below.
     void Order(double beta, ScoreSide side, std::vector<std::uint32_t>& order,
                std::vector<std::uint8_t>& groupStart) const;
@@ -49,14 +57,20 @@ public:
     // point right of it). Equal to Score there, in O(N) without a sort.
     std::int64_t ScoreAtInfinity(bool atPlus) const;
 
-    // 1-based dense rank of each point's X.
+    // 1-based dense rank of each point's X (with seasons, of its season and
+    // X, season by season).
     const std::vector<std::uint32_t>& xRank() const { return xRank_; }
     std::uint32_t distinctX() const { return distinctX_; }
+    bool seasonal() const { return !season_.empty(); }
 
 private:
     CensoredData data_;
+    std::span<const std::int32_t> season_;
     std::vector<std::uint32_t> xRank_;
     std::uint32_t distinctX_ = 0;
+    // With seasons: the points of the seasons before each season (one more
+    // entry than seasons).
+    std::vector<std::int64_t> pointsBefore_;
 };
 
 }  // namespace vorlant

@@ -130,7 +130,8 @@ bool AtsTooFewDetects(const CensoredData& data) {
 AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options) {
     AtsSlopeResult result;
     const CensoredData& d = scorer.data();
-    if (AtsTooFewDetects(d)) return result;
+    // With seasons the signs of S at the ends below decide alone.
+    if (!scorer.seasonal() && AtsTooFewDetects(d)) return result;
     const std::size_t n = d.size();
     const auto& x = d.x;
     const auto& y = d.y;
@@ -278,7 +279,8 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
             if (!(a.nd | b.nd)) sample.push_back(val);
         };
         const double pairs = 0.5 * static_cast<double>(n) * static_cast<double>(n - 1);
-        if (std::isinf(lo.beta) && std::isinf(hi.beta) && 2.0 * static_cast<double>(all) >= pairs) {
+        if (!scorer.seasonal() && std::isinf(lo.beta) && std::isinf(hi.beta) &&
+            2.0 * static_cast<double>(all) >= pairs) {
             // Between the infinite ends the inversions are the pairs of
             // different X. When they are most pairs, they are drawn directly:
             // a merge would walk through all of them.

@@ -7,6 +7,7 @@
 
 #include "numeric/censored/key_radix.h"
 #include "numeric/censored/turnbull_em.h"
+#include "numeric/censored/turnbull_icm.h"
 
 namespace vorlant {
 
@@ -14,10 +15,11 @@ namespace vorlant {
 // masses: equal masses of 1/n must find the middle point for even n.
 namespace {
 constexpr double kSurvivalSlack = 1e-9;
-}
 
-TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<const double> upper,
-                                    double tolerance, std::size_t splitFrom) {
+enum class Algorithm { Hybrid, Em };
+
+TurnbullMedianResult Estimate(std::span<const double> lower, std::span<const double> upper, double tolerance,
+                              std::size_t splitFrom, Algorithm algorithm) {
     TurnbullMedianResult r;
     const std::size_t n = lower.size();
     if (n == 0) return r;
@@ -132,7 +134,8 @@ TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<con
     std::vector<std::uint64_t>().swap(runKeys);
 
     std::vector<double> mass;  // of each interval of the class
-    r.iterations = IterateTurnbull(classes, tolerance, mass, splitFrom);
+    r.iterations = algorithm == Algorithm::Hybrid ? SolveTurnbull(classes, tolerance, mass) : -1;
+    if (r.iterations < 0) r.iterations = IterateTurnbull(classes, tolerance, mass, splitFrom);
 
     // Compensated running sum of the masses, interval by interval.
     double cum = 0.0;
@@ -151,6 +154,18 @@ TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<con
     r.median = p[at];
     r.ok = true;
     return r;
+}
+
+}  // namespace
+
+TurnbullMedianResult TurnbullMedian(std::span<const double> lower, std::span<const double> upper,
+                                    double tolerance) {
+    return Estimate(lower, upper, tolerance, kTurnbullSplitFrom, Algorithm::Hybrid);
+}
+
+TurnbullMedianResult TurnbullMedianEm(std::span<const double> lower, std::span<const double> upper,
+                                      double tolerance, std::size_t splitFrom) {
+    return Estimate(lower, upper, tolerance, splitFrom, Algorithm::Em);
 }
 
 TurnbullMedianResult ResidualTurnbullMedian(const CensoredData& data, double slope,

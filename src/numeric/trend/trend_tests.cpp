@@ -14,6 +14,9 @@
 #include <unsupported/Eigen/FFT>
 
 #include "support/run_both.h"
+#include "numeric/censored/ats_score.h"
+#include "numeric/censored/censored_seasonal.h"
+#include "numeric/censored/censored_tau.h"
 #include "numeric/distribution_tails.h"
 #include "numeric/trend/group_slopes.h"
 #include "numeric/trend/kendall_count.h"
@@ -211,6 +214,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
     const std::size_t n = data.x.size();
     const bool seasonal = !data.season.empty();
     const bool partial = !data.covariable.empty();
+    const bool censored = !data.nondetect.empty();
+    res.nondetects = censored;
     if (n < 2) {
         out.problem = TrendProblem::TooFewPoints;
         return out;
@@ -241,13 +246,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         if (partial) groups[g].w = std::span<const double>(groupW).subspan(b, len);
     }
     if (seasonal) {
-        for (std::size_t g = 0; g < K; ++g) {
-            if (groups[g].x.size() == 1) {
-                out.problem = TrendProblem::SeasonWithOnePoint;
-                out.season = data.seasonNames[g];
-                return out;
-            }
-        }
+        for (std::size_t g = 0; g < K; ++g)
+            if (groups[g].x.size() == 1) res.seasonsLeftOut.push_back(data.seasonNames[g]);
     }
     std::vector<KendallCount> counts(K);
     std::int64_t S = 0;
@@ -333,6 +333,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                 std::vector<std::size_t> used;  // the seasons that contribute
                 std::vector<std::vector<double>> R;
                 std::vector<double> nYears;
+                std::vector<KendallCount> cellCounts;  // of each season's cells by year
                 for (std::size_t g = 0; g < K; ++g) {
                     const Series& s = groups[g];
                     if (s.x.size() < 2) continue;
@@ -340,12 +341,17 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                     for (std::size_t i = 0; i < s.x.size(); ++i)
                         cells[static_cast<std::int64_t>(std::floor(s.x[i]))].push_back(s.y[i]);
                     std::vector<double> values;
+                    std::vector<double> cellYears;
                     std::vector<std::size_t> at;
                     for (const auto& [year, v] : cells) {
                         if (v.size() > 1) ++cs.cellsReduced;
                         values.push_back(MedianOf(v));
+                        cellYears.push_back(static_cast<double>(year));
                         at.push_back(static_cast<std::size_t>(std::lower_bound(years.begin(), years.end(), year) - years.begin()));
                     }
+                    // A season whose values fall in one year has no trend of its own.
+                    if (values.size() < 2) continue;
+                    cellCounts.push_back(CountKendall(cellYears, values));
                     std::vector<double> ranks(values.size());
                     MidRanks(values, ranks);
                     const double present = static_cast<double>(values.size());
@@ -358,7 +364,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                 const std::size_t k = used.size();
                 Eigen::MatrixXd cov(k, k);
                 for (std::size_t a = 0; a < k; ++a) {
-                    cov(a, a) = counts[used[a]].varS;
+                    cov(a, a) = cellCounts[a].varS;
                     for (std::size_t b = a + 1; b < k; ++b) {
                         const double K_ab = static_cast<double>(CountKendall(R[a], R[b]).S);
                         double sum = 0.0;
@@ -369,7 +375,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                     }
                 }
                 cs.varS = cov.sum();
-                cs.z = ContinuityZ(static_cast<double>(S), cs.varS);
+                for (const KendallCount& c : cellCounts) cs.S += c.S;
+                cs.z = ContinuityZ(static_cast<double>(cs.S), cs.varS);
                 cs.p = PValue(cs.z);
                 if (k >= 2) {
                     Eigen::MatrixXd Cm = Eigen::MatrixXd::Zero(k - 1, k);
@@ -379,8 +386,8 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                     }
                     Eigen::VectorXd tau(k), mdiag(k);
                     for (std::size_t a = 0; a < k; ++a) {
-                        const double ng = static_cast<double>(counts[used[a]].n);
-                        tau(a) = 2.0 * static_cast<double>(counts[used[a]].S) / (ng * (ng - 1.0));
+                        const double ng = nYears[a];
+                        tau(a) = 2.0 * static_cast<double>(cellCounts[a].S) / (ng * (ng - 1.0));
                         mdiag(a) = 2.0 / (ng * (ng - 1.0));
                     }
                     const Eigen::VectorXd c = Cm * tau;
@@ -446,12 +453,25 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
 
         if (choices.serialCorrelation) {
             MannKendall mk;
+            // Detrended with the slope as selected, never rounded: the two
+            // residuals of the pair that sets the median stay equal, and
+            // with them the ranks and their autocorrelations.
+            {
+                GroupSlopes all(data.x, data.y, {}, 1);
+                const std::int64_t m = all.pairCount();
+                if (m > 0) {
+                    const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
+                    const std::vector<double> v = all.Select(ranks);
+                    mk.slope = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+                }
+            }
+            const double detrend = mk.slope.value_or(0.0);
             std::vector<double> x(n), y(n), e(n), r(n);
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t at = xOrder[i];
                 x[i] = data.x[at];
                 y[i] = data.y[at];
-                e[i] = y[i] - choices.detrendSlope * x[i];
+                e[i] = y[i] - detrend * x[i];
             }
             xOrder = {};
             const KendallCount c = CountKendall(x, y);
@@ -461,8 +481,21 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             mk.n = c.n;
             mk.S = c.S;
             mk.varS = c.varS;
-            mk.z = ContinuityZ(static_cast<double>(c.S), c.varS);
+            mk.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
+            mk.z = ContinuityZ(static_cast<double>(mk.S), mk.varS);
             mk.p = PValue(mk.z);
+            if (censored) {
+                // The test itself with nondetects, the ATS section's to the
+                // last digit; the corrections below keep each at its limit.
+                const AtsScorer scorer(CensoredData{data.x, data.y, data.nondetect});
+                const CensoredTauResult t = CensoredKendallTau(scorer);
+                mk.S = t.S;
+                mk.varS = t.varS;
+                mk.tau = t.tau;
+                mk.z = ContinuityZ(static_cast<double>(t.S), t.varS);
+                mk.p = t.pDefined ? std::optional<double>(t.p) : std::nullopt;
+                mk.censored = true;
+            }
             MidRanks(e, r);
             std::vector<double> rankAcf, acf;
             AutocorrelationsOf(std::move(r), std::move(e), rankAcf, acf);
@@ -486,19 +519,54 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         if (partialUndefined) res.warnings.push_back(TrendWarning::PartialUndefined);
 
         progress(0.9);
-        if (seasonal) {
+        if (seasonal && !censored) {
             spareMade.get_future().get();
             seasonSlopes(*spare);
         }
     };
 
-    if (seasonal)
+    // With nondetects the seasonal test is the censored one, beside the others.
+    CensoredSeasonal cs;
+    auto censoredTest = [&] {
+        cs = CensoredSeasonalKendall(CensoredData{data.x, data.y, data.nondetect}, data.season, K);
+    };
+    if (seasonal && censored)
+        RunBoth(censoredTest, otherTests);
+    else if (seasonal)
         RunBoth(selectSlopes, otherTests);
     else
         otherTests();
     if (out.problem != TrendProblem::None) return out;
 
-    if (seasonal) {
+    if (seasonal && censored) {
+        for (const CensoredSeasonRow& c : cs.seasons) {
+            SeasonRow row;
+            row.season = data.seasonNames[static_cast<std::size_t>(c.season)];
+            row.n = c.n;
+            row.nondetects = c.nondetects;
+            row.S = c.S;
+            row.varS = c.varS;
+            row.tau = c.tau;
+            row.slope = c.slope;
+            row.intercept = c.intercept;
+            row.z = c.z;
+            row.p = c.p;
+            res.seasons.push_back(row);
+        }
+        SeasonalKendall sk;
+        sk.censored = true;
+        sk.nondetects = cs.nondetects;
+        sk.S = cs.S;
+        sk.varS = cs.varS;
+        sk.z = cs.z;
+        sk.p = cs.p;
+        sk.tau = cs.tau;
+        sk.slope = cs.slope;
+        sk.intercept = cs.intercept;
+        sk.confidence = choices.confidence;
+        sk.heterogeneity = cs.heterogeneity;
+        res.seasonal = sk;
+    } else if (seasonal) {
         SeasonalKendall sk;
         double tauSum = 0.0, nSum = 0.0;
         std::vector<double> intercepts, zs;

@@ -26,6 +26,11 @@ struct TrendData {
     std::span<const std::int32_t> season;
     std::vector<std::string> seasonNames;
     std::span<const float> covariable;  // empty: none
+    // With nondetects: 1 for a nondetect, whose y is its reporting limit.
+    // The seasonal test and Mann-Kendall are then the censored ones (even
+    // when no value is a nondetect); the serial corrections, correlated
+    // seasons and the partial test take each nondetect at its limit.
+    std::span<const std::uint8_t> nondetect;
 };
 
 struct TrendChoices {
@@ -33,13 +38,13 @@ struct TrendChoices {
     bool serialCorrelation = false;
     double confidence = 0.95;
     int covariableColumn = 0;   // for the report only
-    double detrendSlope = 0.0;  // the Kendall-Theil slope of the data, for the serial corrections
     ProgressSpan progress;
 };
 
 struct SeasonRow {
     std::string season;
     std::int64_t n = 0;
+    std::int64_t nondetects = 0;
     std::int64_t S = 0;
     double varS = 0.0;
     double tau = 0.0;
@@ -65,9 +70,16 @@ struct SeasonalKendall {
     double confidence = 0.95;
     std::optional<ChiSquareTest> heterogeneity;
     std::int64_t slopeCount = 0;  // N', the within-season slopes
+    // The censored test (censored_seasonal.h): no slope interval.
+    bool censored = false;
+    std::int64_t nondetects = 0;
 };
 
+// On one value per year and season (a cell of several by its median)
+// throughout: S, its variance with the covariances, z, p and the
+// pseudo-heterogeneity test.
 struct CorrelatedSeasons {
+    std::int64_t S = 0;
     double varS = 0.0;
     std::optional<double> z, p;
     std::int64_t years = 0;
@@ -86,6 +98,12 @@ struct MannKendall {
     std::int64_t S = 0;
     double varS = 0.0;
     std::optional<double> z, p;
+    double tau = 0.0;  // S / (n(n-1)/2)
+    bool censored = false;  // S, Var, z, p and tau of Y with nondetects (censored_tau.h)
+    // Sen's slope: the median of the slopes of the pairs with different X,
+    // in double precision; none without such a pair. The serial corrections
+    // detrend with it.
+    std::optional<double> slope;
     SerialCorrection hamedRao, yueWang;
 };
 
@@ -105,13 +123,15 @@ struct TrendResults {
     std::optional<MannKendall> mannKendall;
     std::optional<PartialMannKendall> partial;
     std::vector<TrendWarning> warnings;
+    // Seasons of one point: they contribute nothing and are left out.
+    std::vector<std::string> seasonsLeftOut;
+    bool nondetects = false;  // the data had nondetects on
 };
 
-enum class TrendProblem { None, SeasonWithOnePoint, OneYear, TooFewPoints };
+enum class TrendProblem { None, OneYear, TooFewPoints };
 
 struct TrendOutcome {
     TrendProblem problem = TrendProblem::None;
-    std::string season;  // SeasonWithOnePoint: which
     TrendResults results;
 };
 

@@ -12,10 +12,12 @@
 #include "numeric/censored/ats_line.h"
 #include "numeric/censored/ats_score.h"
 #include "numeric/censored/ats_slope.h"
+#include "numeric/censored/censored_seasonal.h"
 #include "numeric/censored/censored_tau.h"
 #include "numeric/censored/turnbull.h"
 #include "numeric/kendall_tau.h"
 #include "numeric/slope_select/slope_select.h"
+#include "numeric/trend/trend_tests.h"
 
 namespace vorlant {
 namespace {
@@ -340,19 +342,21 @@ TEST(Turnbull, HandWorkedMedians) {
         ASSERT_TRUE(r.ok) << c.name;
         EXPECT_EQ(r.median, c.median) << c.name;
         EXPECT_GE(r.iterations, 1) << c.name;
-        // The same on two threads, however few the classes.
-        const TurnbullMedianResult split = TurnbullMedian(c.lo, c.hi, kTurnbullTolerance, 0);
+        // The EM, on one thread and on two however few the classes.
+        const TurnbullMedianResult em = TurnbullMedianEm(c.lo, c.hi);
+        const TurnbullMedianResult split = TurnbullMedianEm(c.lo, c.hi, kTurnbullTolerance, 0);
+        EXPECT_EQ(em.median, c.median) << c.name;
         EXPECT_EQ(split.median, c.median) << c.name;
-        EXPECT_EQ(split.iterations, r.iterations) << c.name;
+        EXPECT_EQ(split.iterations, em.iterations) << c.name;
     }
 }
 
-TEST(Turnbull, IteratesUntilNoMassMovesMoreThanTheTolerance) {
+TEST(Turnbull, EmIteratesUntilNoMassMovesMoreThanTheTolerance) {
     // A loose tolerance stops earlier; the strict one needs more rounds.
     const std::vector<double> lo = {1, 1, 2, 10, 0, 0, 0.5};
     const std::vector<double> hi = {1, 1, 2, 10, 3, 11, 2.5};
-    const TurnbullMedianResult strict = TurnbullMedian(lo, hi);
-    const TurnbullMedianResult loose = TurnbullMedian(lo, hi, 1e-3);
+    const TurnbullMedianResult strict = TurnbullMedianEm(lo, hi);
+    const TurnbullMedianResult loose = TurnbullMedianEm(lo, hi, 1e-3);
     EXPECT_GT(strict.iterations, loose.iterations);
     EXPECT_GT(strict.iterations, 5);
 }
@@ -456,8 +460,11 @@ TEST(Turnbull, AgreesWithTheTextbookEstimate) {
             }
         }
         const TurnbullMedianResult want = TextbookTurnbull(lo, hi);
+        const TurnbullMedianResult hybrid = TurnbullMedian(lo, hi);
+        ASSERT_TRUE(hybrid.ok) << trial;
+        EXPECT_EQ(hybrid.median, want.median) << trial << " hybrid";
         for (const std::size_t splitFrom : {kTurnbullSplitFrom, std::size_t{0}}) {
-            const TurnbullMedianResult got = TurnbullMedian(lo, hi, kTurnbullTolerance, splitFrom);
+            const TurnbullMedianResult got = TurnbullMedianEm(lo, hi, kTurnbullTolerance, splitFrom);
             ASSERT_TRUE(got.ok) << trial;
             EXPECT_EQ(got.median, want.median) << trial << " split from " << splitFrom;
             EXPECT_EQ(got.iterations, want.iterations) << trial << " split from " << splitFrom;
@@ -511,13 +518,76 @@ TEST(Turnbull, TwoThreadsFindWhatOneFinds) {
                 }
             }
         }
-        const TurnbullMedianResult one = TurnbullMedian(lo, hi, kTurnbullTolerance, SIZE_MAX);
-        const TurnbullMedianResult two = TurnbullMedian(lo, hi, kTurnbullTolerance, 0);
+        const TurnbullMedianResult one = TurnbullMedianEm(lo, hi, kTurnbullTolerance, SIZE_MAX);
+        const TurnbullMedianResult two = TurnbullMedianEm(lo, hi, kTurnbullTolerance, 0);
         ASSERT_TRUE(one.ok && two.ok) << shape.name;
         EXPECT_GT(one.iterations, 10) << shape.name;
         EXPECT_EQ(two.median, one.median) << shape.name;
         EXPECT_EQ(two.iterations, one.iterations) << shape.name;
+        EXPECT_EQ(TurnbullMedian(lo, hi).median, one.median) << shape.name;
     }
+}
+
+TEST(Turnbull, HybridFindsTheMedianOfTheEm) {
+    // Random sizes and shapes: nondetect residuals of lognormal data with one
+    // to five limits used on stretches of X, intervals anywhere, and small
+    // integers full of ties. The EM runs to its convergence.
+    std::mt19937_64 rng(41);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int n = 1 + static_cast<int>(rng() % 3000);
+        const int shape = trial % 3;
+        const int limits = 1 + static_cast<int>(rng() % 5);
+        std::vector<double> limit(static_cast<std::size_t>(limits));
+        for (double& l : limit) l = std::exp(0.5 + static_cast<double>(rng() % 100) / 100.0);
+        std::normal_distribution<double> z(0.0, 1.0);
+        std::vector<double> lo;
+        std::vector<double> hi;
+        for (int i = 0; i < n; ++i) {
+            const double x = static_cast<double>(rng() % 100000) / 100.0;
+            if (shape == 0) {
+                const double v = std::exp(1.0 + 0.001 * x + 0.9 * z(rng));
+                const double l = limit[static_cast<std::size_t>(x / 1000.0 * limits)];
+                const double slope = 0.003;
+                lo.push_back(v < l ? -slope * x : v - slope * x);
+                hi.push_back((v < l ? l : v) - slope * x);
+            } else if (shape == 1) {
+                const double a = 10.0 * z(rng);
+                lo.push_back(a);
+                hi.push_back(rng() % 3 == 0 ? a : a + static_cast<double>(rng() % 1000) / 50.0);
+            } else {
+                const double a = static_cast<double>(rng() % 30);
+                const bool open = rng() % 3 == 0;
+                lo.push_back(open ? -1.0 - static_cast<double>(rng() % 3) : a);
+                hi.push_back(a);
+            }
+        }
+        const TurnbullMedianResult em = TurnbullMedianEm(lo, hi);
+        const TurnbullMedianResult hybrid = TurnbullMedian(lo, hi);
+        ASSERT_TRUE(em.ok && hybrid.ok) << trial;
+        EXPECT_EQ(hybrid.median, em.median) << "trial " << trial << ", n " << n << ", shape " << shape;
+        // Met the conditions itself, without falling back on the EM.
+        EXPECT_LT(hybrid.iterations, 300) << "trial " << trial << ", n " << n << ", shape " << shape;
+    }
+}
+
+TEST(Turnbull, HybridNeedsFewIterationsWhereTheEmNeedsVeryMany) {
+    // A mass the estimate leaves at 0 that the EM only lets go like 1/t:
+    // over a million EM passes, a handful of hybrid iterations, one median.
+    const std::vector<std::pair<double, double>> obs = {{-1, 18}, {-1, 19}, {-1, 14}, {-1, 17}, {1, 7}, {-1, 4},
+                                                        {-1, 1},  {13, 18}, {3, 3},   {-1, 13}, {0, 0}};
+    std::vector<double> lo;
+    std::vector<double> hi;
+    for (const auto& [a, b] : obs) {
+        lo.push_back(a);
+        hi.push_back(b);
+    }
+    const TurnbullMedianResult em = TurnbullMedianEm(lo, hi);
+    const TurnbullMedianResult hybrid = TurnbullMedian(lo, hi);
+    ASSERT_TRUE(em.ok && hybrid.ok);
+    EXPECT_GT(em.iterations, 20000);
+    EXPECT_LT(hybrid.iterations, 50);
+    EXPECT_EQ(hybrid.median, em.median);
+    EXPECT_EQ(hybrid.median, TextbookTurnbull(lo, hi).median);
 }
 
 // ---- censored Kendall's tau ----
@@ -586,6 +656,258 @@ TEST(CensoredTau, CountsAgreeWithPairByPair) {
         const auto n = static_cast<double>(d.x.size());
         EXPECT_DOUBLE_EQ(t.tau, static_cast<double>(t.S) / (n * (n - 1) / 2));
     }
+}
+
+// ---- seasons: pairs within a season only ----
+
+struct SeasonalData {
+    Data d;
+    std::vector<std::int32_t> season;
+    std::size_t seasons = 0;
+    std::vector<Data> parts() const {
+        std::vector<Data> p(seasons);
+        for (std::size_t i = 0; i < d.x.size(); ++i) {
+            Data& q = p[static_cast<std::size_t>(season[i])];
+            q.x.push_back(d.x[i]);
+            q.y.push_back(d.y[i]);
+            q.nd.push_back(d.nd[i]);
+        }
+        return p;
+    }
+};
+
+// Random integer data in k seasons, with a season of one point, one of two
+// points and one of nondetects only among them when there is room.
+SeasonalData RandomSeasonal(std::mt19937_64& rng, std::size_t n, std::size_t k, int xRange, int yRange,
+                            const std::vector<int>& limits, double share) {
+    SeasonalData s;
+    s.d = RandomData(rng, n, xRange, yRange, limits, share);
+    s.seasons = k;
+    for (std::size_t i = 0; i < n; ++i) s.season.push_back(static_cast<std::int32_t>(rng() % k));
+    if (k >= 4 && n >= 12 && !limits.empty()) {
+        s.season[0] = 0;  // season 0: one point
+        for (std::size_t i = 1; i < n; ++i)
+            if (s.season[i] == 0) s.season[i] = 1;
+        s.season[1] = s.season[2] = 2;  // season 2: two points at least
+        for (std::size_t i = 3; i < n; ++i)
+            if (s.season[i] == 2) s.season[i] = 1;
+        for (std::size_t i = 0; i < n; ++i)  // season 3: nondetects only
+            if (s.season[i] == 3) {
+                s.d.nd[i] = 1;
+                s.d.y[i] = static_cast<float>(limits[i % limits.size()]);
+            }
+    }
+    return s;
+}
+
+std::int64_t BruteSeasonalScore(const std::vector<Data>& parts, Rational beta, int side) {
+    std::int64_t s = 0;
+    for (const Data& p : parts) s += BruteScore(p, beta, side);
+    return s;
+}
+
+// Every breakpoint of every season scanned in order; nullopt where S does not
+// change sign.
+std::optional<double> BruteSeasonalSlope(const std::vector<Data>& parts) {
+    if (!(BruteSeasonalScore(parts, {-1000000, 1}, 0) > 0 && BruteSeasonalScore(parts, {1000000, 1}, 0) < 0))
+        return std::nullopt;
+    std::vector<Fraction> b;
+    for (const Data& p : parts) {
+        const std::vector<Fraction> q = Breakpoints(p);
+        b.insert(b.end(), q.begin(), q.end());
+    }
+    std::sort(b.begin(), b.end());
+    b.erase(std::unique(b.begin(), b.end()), b.end());
+    std::size_t l = b.size();
+    std::size_t u = b.size();
+    for (std::size_t k = 0; k < b.size() && u == b.size(); ++k) {
+        const std::int64_t above = BruteSeasonalScore(parts, {b[k].num, b[k].den}, 1);
+        if (l == b.size() && above <= 0) l = k;
+        if (above < 0) u = k;
+    }
+    if (u == b.size()) return std::nullopt;
+    return l == u ? b[l].value() : (b[l].value() + b[u].value()) / 2.0;
+}
+
+TEST(SeasonalAtsScore, CountsPairsWithinSeasonsOnly) {
+    std::mt19937_64 rng(61);
+    for (int k = 0; k < 10; ++k) {
+        const SeasonalData s = RandomSeasonal(rng, 12 + 9 * static_cast<std::size_t>(k), 2 + k % 5, 6, 9, {3, 6}, 0.35);
+        const std::vector<Data> parts = s.parts();
+        AtsScorer scorer(s.d.view(), s.season);
+        for (int q = -48; q <= 48; ++q) {
+            for (int side = -1; side <= 1; ++side) {
+                const ScoreSide at = side < 0 ? ScoreSide::Below : (side > 0 ? ScoreSide::Above : ScoreSide::At);
+                EXPECT_EQ(scorer.Score(q / 4.0, at), BruteSeasonalScore(parts, {q, 4}, side))
+                    << "case " << k << " beta " << q / 4.0 << " side " << side;
+            }
+        }
+        EXPECT_EQ(scorer.ScoreAtInfinity(false), BruteSeasonalScore(parts, {-1000000, 1}, 0)) << k;
+        EXPECT_EQ(scorer.ScoreAtInfinity(true), BruteSeasonalScore(parts, {1000000, 1}, 0)) << k;
+        EXPECT_EQ(scorer.Score(-INFINITY, ScoreSide::Above), BruteSeasonalScore(parts, {-1000000, 1}, 0)) << k;
+    }
+}
+
+TEST(SeasonalAtsSlope, EqualsAScanOfEveryBreakpointOfEverySeason) {
+    struct Case {
+        std::size_t n;
+        std::size_t seasons;
+        int xRange;
+        int yRange;
+        std::vector<int> limits;
+        double share;
+    };
+    const std::vector<Case> cases = {
+        {4, 2, 5, 5, {}, 0.0},          {9, 3, 9, 9, {4}, 0.3},           {14, 4, 3, 4, {2, 3}, 0.3},
+        {30, 4, 20, 20, {5, 10}, 0.3},  {40, 6, 4, 30, {8, 15, 22}, 0.4}, {60, 12, 100, 100, {30, 60}, 0.3},
+        {50, 5, 10, 3, {1, 2}, 0.5},    {80, 4, 1000, 1000, {200, 500}, 0.2},
+    };
+    std::mt19937_64 rng(4048);
+    int compared = 0;
+    for (const Case& c : cases) {
+        for (int rep = 0; rep < 8; ++rep) {
+            const SeasonalData s = RandomSeasonal(rng, c.n, c.seasons, c.xRange, c.yRange, c.limits, c.share);
+            const std::optional<double> want = BruteSeasonalSlope(s.parts());
+            AtsScorer scorer(s.d.view(), s.season);
+            for (const std::int64_t limit : {0, 3}) {
+                AtsSlopeOptions o;
+                o.listLimit = limit;
+                o.sampleSize = limit == 0 ? 0 : 8;
+                o.seed = 91 + static_cast<std::uint64_t>(rep);
+                const AtsSlopeResult got = AtsSlope(scorer, o);
+                ASSERT_EQ(got.ok, want.has_value()) << "n " << c.n << " rep " << rep;
+                if (want) {
+                    EXPECT_EQ(got.slope, *want) << "n " << c.n << " rep " << rep << " limit " << limit;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 80);
+}
+
+TEST(CensoredSeasonalKendall, SeasonsAndTestFromTheirDefinitions) {
+    std::mt19937_64 rng(77);
+    for (int rep = 0; rep < 12; ++rep) {
+        const std::size_t k = 4 + static_cast<std::size_t>(rep % 3) * 4;
+        const SeasonalData s = RandomSeasonal(rng, 30 + 10 * static_cast<std::size_t>(rep), k, 12, 15, {4, 7, 10}, 0.3);
+        const std::vector<Data> parts = s.parts();
+        const CensoredSeasonal got = CensoredSeasonalKendall(s.d.view(), s.season, k);
+
+        std::int64_t S = 0;
+        std::int64_t nondetects = 0;
+        double var = 0.0;
+        double tauN = 0.0;
+        double nSum = 0.0;
+        std::vector<double> zs;
+        std::vector<double> intercepts;
+        std::size_t row = 0;
+        for (std::size_t g = 0; g < k; ++g) {
+            const Data& p = parts[g];
+            for (const std::uint8_t c : p.nd) nondetects += c;
+            if (p.x.size() < 2) continue;  // the season of one point
+            ASSERT_LT(row, got.seasons.size());
+            const CensoredSeasonRow& r = got.seasons[row++];
+            const auto n = static_cast<double>(p.x.size());
+            EXPECT_EQ(r.season, static_cast<std::int32_t>(g));
+            EXPECT_EQ(r.n, static_cast<std::int64_t>(p.x.size()));
+            EXPECT_EQ(r.S, BruteScore(p, {0, 1}, 0)) << g;
+            AtsScorer own(p.view());
+            const double v = CensoredKendallTau(own).varS;
+            EXPECT_DOUBLE_EQ(r.varS, v) << g;
+            EXPECT_DOUBLE_EQ(r.tau, 2.0 * static_cast<double>(r.S) / (n * (n - 1))) << g;
+            if (v > 0) {
+                ASSERT_TRUE(r.z) << g;
+                EXPECT_DOUBLE_EQ(*r.z, static_cast<double>(r.S) / std::sqrt(v)) << g;
+                zs.push_back(*r.z);
+            } else {
+                EXPECT_FALSE(r.z) << g;
+            }
+            const bool fits = !AtsTooFewDetects(p.view());
+            ASSERT_EQ(r.slope.has_value(), fits) << g;
+            if (fits) {
+                EXPECT_EQ(*r.slope, BruteSlope(p, true)) << g;
+                const double intercept = ResidualTurnbullMedian(p.view(), *r.slope).median;
+                EXPECT_EQ(*r.intercept, intercept) << g;
+                intercepts.push_back(intercept);
+            }
+            S += r.S;
+            var += v;
+            tauN += n * r.tau;
+            nSum += n;
+        }
+        EXPECT_EQ(row, got.seasons.size());
+        EXPECT_EQ(got.nondetects, nondetects);
+        EXPECT_EQ(got.S, S);
+        EXPECT_NEAR(got.varS, var, 1e-9 * var);
+        ASSERT_TRUE(got.z);
+        EXPECT_NEAR(*got.z, (static_cast<double>(S) - Sgn(S)) / std::sqrt(var), 1e-12);
+        EXPECT_NEAR(*got.p, std::erfc(std::fabs(*got.z) / std::sqrt(2.0)), 1e-12);
+        EXPECT_NEAR(got.tau, tauN / nSum, 1e-15);
+        const std::optional<double> slope = BruteSeasonalSlope(parts);
+        ASSERT_EQ(got.slope.has_value(), slope.has_value());
+        if (slope) EXPECT_EQ(*got.slope, *slope);
+        ASSERT_EQ(got.intercept.has_value(), !intercepts.empty());
+        if (!intercepts.empty()) {
+            std::sort(intercepts.begin(), intercepts.end());
+            const std::size_t m = intercepts.size();
+            EXPECT_EQ(*got.intercept, m % 2 ? intercepts[m / 2] : 0.5 * (intercepts[m / 2 - 1] + intercepts[m / 2]));
+        }
+        ASSERT_EQ(got.heterogeneity.has_value(), zs.size() >= 2);
+        if (zs.size() >= 2) {
+            double sum = 0.0;
+            double sq = 0.0;
+            for (const double z : zs) {
+                sum += z;
+                sq += z * z;
+            }
+            const double kk = static_cast<double>(zs.size());
+            EXPECT_NEAR(got.heterogeneity->chi2, sq - kk * (sum / kk) * (sum / kk), 1e-9);
+            EXPECT_EQ(got.heterogeneity->df, static_cast<int>(zs.size()) - 1);
+        }
+    }
+}
+
+TEST(CensoredSeasonalKendall, WithoutNondetectsIsTheSeasonalKendallTest) {
+    std::mt19937_64 rng(99);
+    int compared = 0;
+    for (int rep = 0; rep < 8; ++rep) {
+        const std::size_t k = 2 + static_cast<std::size_t>(rep) % 11;
+        const std::size_t n = 20 + 37 * static_cast<std::size_t>(rep);
+        SeasonalData s = RandomSeasonal(rng, n, k, 10 + 20 * rep, 8 + rep, {}, 0.0);
+        // Decimal years: season g in year x; ties in X and Y within seasons.
+        std::vector<float> years(n);
+        std::vector<std::string> names;
+        for (std::size_t g = 0; g < k; ++g) names.push_back(std::to_string(g + 1));
+        TrendData t;
+        for (std::size_t i = 0; i < n; ++i) years[i] = s.d.x[i];
+        t.x = years;
+        t.y = s.d.y;
+        t.season = s.season;
+        t.seasonNames = names;
+        bool lonely = false;
+        for (const Data& p : s.parts()) lonely = lonely || p.x.size() == 1;
+        if (lonely) continue;
+        const TrendOutcome plain = RunTrendTests(t, {});
+        ASSERT_EQ(plain.problem, TrendProblem::None);
+        const SeasonalKendall& want = *plain.results.seasonal;
+        const CensoredSeasonal got = CensoredSeasonalKendall(s.d.view(), s.season, k);
+        EXPECT_EQ(got.nondetects, 0);
+        EXPECT_EQ(got.S, want.S) << rep;
+        EXPECT_NEAR(got.varS, want.varS, 1e-9 * want.varS) << rep;
+        EXPECT_NEAR(*got.z, *want.z, 1e-12) << rep;
+        EXPECT_NEAR(*got.p, *want.p, 1e-12) << rep;
+        EXPECT_NEAR(got.tau, want.tau, 1e-15) << rep;
+        ASSERT_TRUE(got.slope && want.slope) << rep;
+        EXPECT_EQ(*got.slope, *want.slope) << rep;
+        ASSERT_EQ(got.seasons.size(), plain.results.seasons.size());
+        for (std::size_t g = 0; g < got.seasons.size(); ++g) {
+            EXPECT_EQ(got.seasons[g].S, plain.results.seasons[g].S);
+            EXPECT_EQ(*got.seasons[g].slope, *plain.results.seasons[g].slope);
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 4);
 }
 
 }  // namespace
