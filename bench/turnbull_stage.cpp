@@ -35,8 +35,9 @@ int main(int argc, char** argv) {
     std::vector<double> limit(limits);
     for (int l = 0; l < limits; ++l) {
         const double q = std::clamp(share * (0.6 + 0.8 * (l + 0.5) / limits), 0.01, 0.95);
-        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(q * n), sorted.end());
-        limit[l] = sorted[static_cast<std::size_t>(q * n)];
+        const auto at = static_cast<std::size_t>(q * static_cast<double>(n));
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(at), sorted.end());
+        limit[static_cast<std::size_t>(l)] = sorted[at];
     }
     const double slope = 0.001 * std::exp(1.0);
     std::vector<double> lo(n);

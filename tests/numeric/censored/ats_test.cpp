@@ -846,7 +846,9 @@ TEST(CensoredSeasonalKendall, SeasonsAndTestFromTheirDefinitions) {
         EXPECT_NEAR(got.tau, tauN / nSum, 1e-15);
         const std::optional<double> slope = BruteSeasonalSlope(parts);
         ASSERT_EQ(got.slope.has_value(), slope.has_value());
-        if (slope) EXPECT_EQ(*got.slope, *slope);
+        if (slope) {
+            EXPECT_EQ(*got.slope, *slope);
+        }
         ASSERT_EQ(got.intercept.has_value(), !intercepts.empty());
         if (!intercepts.empty()) {
             std::sort(intercepts.begin(), intercepts.end());
