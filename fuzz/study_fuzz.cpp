@@ -12,6 +12,7 @@
 // a resumed run gives the same summaries.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,8 +48,11 @@ std::string Read(const fs::path& path) {
     return s.str();
 }
 
-void Require(bool condition) {
-    if (!condition) std::abort();
+// Names the check that failed (std::cerr is silenced for the tool's messages).
+void Require(bool condition, int line = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "study_fuzz.cpp:%d: check failed\n", line);
+    std::abort();
 }
 
 int RunTool(std::vector<std::string> args) {
@@ -128,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const kOdd[] = {"x\x1fy", "x", "\xff", "\x80\x80", "", " ", "y\x1f", "\\xff"};
     std::vector<std::string> args{"vorlant-batch", "--out-dir", (folder / "out").string()};
     std::vector<std::string> inputs;
+    std::vector<std::string> bodies;  // each input's text, to see that no run changed it
     for (std::size_t k = 0; k < texts.size(); ++k) {
         std::string body = texts[k];
         if (groupValue & 0x80) body = std::string(kOdd[groupValue & 7]) + "\t" + body;
@@ -136,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fs::exists(path)) continue;
         std::ofstream(path, std::ios::binary).write(body.data(), static_cast<std::streamsize>(body.size()));
         inputs.push_back(path);
+        bodies.push_back(std::move(body));
     }
     if (options & 1) args.insert(args.end(), {"--group-by", (options & 2) ? "1,2" : "1"});
     if (options & 4) args.push_back("--nondetects");
@@ -151,11 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int status = RunTool(all);
     Require(status >= 0 && status <= 2);
-    for (std::size_t k = 0; k < inputs.size(); ++k) {
-        std::string body = texts[k];
-        if (groupValue & 0x80) body = std::string(kOdd[groupValue & 7]) + "\t" + body;
-        Require(Read(inputs[k]) == body);
-    }
+    for (std::size_t k = 0; k < inputs.size(); ++k) Require(Read(inputs[k]) == bodies[k]);
     const fs::path out = folder / "out";
     if (status == 2) {
         Require(!fs::exists(out / "summary.jsonl"));
