@@ -147,7 +147,7 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
     CheckModelPoints(o.model, state.NumPoints);
 
     // Process the data: the all-data fit. The ATS line, needing only the
-    // sorted rows, is fitted beside everything that follows.
+    // sorted rows, is fitted beside the start-up sections.
     AtsLineJob ats;
     const ProcessOutcome processed =
         ProcessInputData(state, LoadChoices{xColumn, yColumn, numColumns, header}, {}, [&](const AnalysisState& s) {
@@ -156,11 +156,19 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
     if (const StepReport step = ProcessStep(processed, state); step.next != StepNext::Go) return console.Stop(step);
     for (const Message& w : processed.warnings) Show(w);
 
-    // The graph window's start-up, then saving the one-line model.
+    // The graph window's start-up; with nondetects the censored-data line,
+    // as the window fits it on opening; then saving the one-line model.
     const StartupOutcome startup = GraphStartup(state, graph);
     if (startup.smearingError) Show(*startup.smearingError);
-    if (startup.writeFailed || !SaveOneLineModel(state, graph))
-        return console.Stop(WriteFailedStep(state.OutputFileName, 0));
+    if (startup.writeFailed) return console.Stop(WriteFailedStep(state.OutputFileName, 0));
+    std::optional<AtsLineResult> atsLine;
+    bool tooFewDetects = false;
+    if (o.nondetects) {
+        const AtsStep step = RunAtsLine(state, ats, Show, atsLine.emplace());
+        if (step == AtsStep::WriteFailed) return 1;
+        tooFewDetects = step == AtsStep::TooFewDetects;
+    }
+    if (!SaveOneLineModel(state, graph)) return console.Stop(WriteFailedStep(state.OutputFileName, 0));
     Show(OneLineSavedMessage(state.OutputFileName));
     auto figures = [&](int status) {
         if (status != 0) return status;
@@ -184,18 +192,17 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
         if (trendStatus == 0) json->SetTrend(std::move(numbers));
         return trendStatus;
     };
-    // Nondetects: the censored-data line after every other section.
-    auto censored = [&](int status, JsonReport* report) {
-        return status == 0 && o.nondetects ? RunAtsLine(state, ats, Show, report) : status;
-    };
-    if (!o.json) return figures(censored(trend(RunModelOptions(o.model, state, graph, Show)), nullptr));
+    // Too few detects for the censored-data line fails the run once every other section is written.
+    auto censored = [&](int status) { return status == 0 && tooFewDetects ? 1 : status; };
+    if (!o.json) return figures(censored(trend(RunModelOptions(o.model, state, graph, Show))));
     json.emplace(JsonRunInput{state.InputFileName, state.OutputFileName, xColumn, yColumn, header});
+    if (atsLine) json->SetAts(*atsLine);
     json->AddOneLineModel(state, graph);
     const ModelSaved saved{[&](const AnalysisState& s, const GraphFormState& g) { json->AddOneLineModel(s, g); },
                            [&](const AnalysisState& s, const GraphFormState& g, const SegmentCounts& c) {
                                json->SetSegments(s, g, c);
                            }};
-    return figures(censored(trend(RunModelOptions(o.model, state, graph, Show, saved)), &*json));
+    return figures(censored(trend(RunModelOptions(o.model, state, graph, Show, saved))));
 }
 
 int Run(const Options& o) {

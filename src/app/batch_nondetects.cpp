@@ -49,27 +49,27 @@ AtsLineResult AtsLineJob::Take(const AnalysisState& s) {
     return FitStateAtsLine(s);
 }
 
-int RunAtsLine(AnalysisState& s, AtsLineJob& job, const ShowMessage& show, JsonReport* json) {
-    const AtsLineResult r = job.Take(s);
+AtsStep RunAtsLine(AnalysisState& s, AtsLineJob& job, const ShowMessage& show, AtsLineResult& result) {
+    result = job.Take(s);
+    const AtsLineResult& r = result;
     // Kept for the figure, which draws the line beside the K-T line.
     s.AtsFitted = r.ok;
     s.AtsSlope = static_cast<float>(r.slope);
     s.AtsIntercept = static_cast<float>(r.intercept);
-    if (json) json->SetAts(r);
     if (!r.ok) {
         show(AtsTooFewDetectsMessage());
-        return 1;
+        return AtsStep::TooFewDetects;
     }
     if (!AppendSection(s.OutputFileName, AtsSection(s, r))) {
         show(ResultsWriteFailedMessage(s.OutputFileName));
-        return 1;
+        return AtsStep::WriteFailed;
     }
-    return 0;
+    return AtsStep::Done;
 }
 
-int RunAtsLine(AnalysisState& s, const ShowMessage& show, JsonReport* json) {
+AtsStep RunAtsLine(AnalysisState& s, const ShowMessage& show, AtsLineResult& result) {
     AtsLineJob here;
-    return RunAtsLine(s, here, show, json);
+    return RunAtsLine(s, here, show, result);
 }
 
 }  // namespace vorlant

@@ -42,12 +42,16 @@ private:
     std::exception_ptr error_;
 };
 
+enum class AtsStep { Done, TooFewDetects, WriteFailed };
+
 // Fits the ATS line of the loaded data (taken from the job when one was
-// started), keeps it in the state for the figure and appends its section;
-// on "too few detects" shows the failure and returns 1. The JSON report,
-// when there is one, gets its ats object.
-int RunAtsLine(AnalysisState& s, AtsLineJob& job, const ShowMessage& show, JsonReport* json);
+// started), keeps it in the state for the figure and in `result` for the
+// JSON document, and appends its section. It runs where the graph window
+// fits it, right after the start-up sections, so that both write the same
+// file. "Too few detects" is shown, and the run goes on without the section;
+// a failed write is shown and ends the run.
+AtsStep RunAtsLine(AnalysisState& s, AtsLineJob& job, const ShowMessage& show, AtsLineResult& result);
 // The same with the line fitted here.
-int RunAtsLine(AnalysisState& s, const ShowMessage& show, JsonReport* json);
+AtsStep RunAtsLine(AnalysisState& s, const ShowMessage& show, AtsLineResult& result);
 
 }  // namespace vorlant

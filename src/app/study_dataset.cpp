@@ -146,12 +146,25 @@ public:
         f.tauDefined = k.defined;
         f.tau = k.tau;
         f.p = k.p;
-        if (startup.writeFailed || !SaveOneLineModel(s_, graph)) {
+        auto writeFailed = [&] {
             a_.retry = true;
             return Fail(Status::WriteError, ResultsWriteFailedMessage(s_.OutputFileName));
+        };
+        if (startup.writeFailed) return writeFailed();
+        // Nondetects: the censored-data line where the graph window fits it, on opening.
+        std::optional<AtsLineResult> atsLine;
+        std::optional<std::string> atsFailure;
+        if (o_.nondetects) {
+            std::vector<std::string> said;
+            const AtsStep step = RunAtsLine(s_, [&](const Message& m) { said.push_back(m.text); }, atsLine.emplace());
+            if (step == AtsStep::WriteFailed) return writeFailed();
+            if (step == AtsStep::TooFewDetects)
+                atsFailure = said.empty() ? std::string("the censored-data line failed") : said.back();
         }
+        if (!SaveOneLineModel(s_, graph)) return writeFailed();
         const auto [tx, ty] = TableColumns(o_.columns);
         JsonReport json(JsonRunInput{s_.InputFileName, finalResults_, tx, ty, header});
+        if (atsLine) json.SetAts(*atsLine);
         json.AddOneLineModel(s_, graph);
         const ModelSaved saved{[&](const AnalysisState& st, const GraphFormState& g) { json.AddOneLineModel(st, g); },
                                [&](const AnalysisState& st, const GraphFormState& g, const SegmentCounts& c) {
@@ -174,12 +187,8 @@ public:
             a_.trend = numbers;
             json.SetTrend(std::move(numbers));
         }
-        // Nondetects: the censored-data line after every other section.
-        if (o_.nondetects) {
-            std::vector<std::string> said;
-            if (RunAtsLine(s_, [&](const Message& m) { said.push_back(m.text); }, &json) != 0)
-                return Fail(Status::FitError, said.empty() ? std::string("the censored-data line failed") : said.back());
-        }
+        // Too few detects fails the data set once its other sections are written, as in a single run.
+        if (atsFailure) return Fail(Status::FitError, *atsFailure);
         a_.figure = PlanFigure(o_.figure, s_, graph, &json);
         Json document = Json::parse(json.Text(s_));
         if (o_.nondetects) a_.ats = document.value("ats", Json(nullptr));

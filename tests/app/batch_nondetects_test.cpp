@@ -118,8 +118,16 @@ TEST(BatchNondetects, SectionsAtTheLimitsWithANoteThenTheAtsLine) {
     }
     EXPECT_EQ(notes, 3);  // all-data, error information, one-line model
     ASSERT_GT(sectionAt, 0u);
-    EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(sectionAt)), plain);
-    const std::vector<std::string> section(kept.begin() + static_cast<std::ptrdiff_t>(sectionAt), kept.end());
+    // The section stands where the graph window writes it: after the error
+    // information, before the one-line model.
+    ASSERT_GE(kept.size(), sectionAt + 10);
+    const auto at = kept.begin() + static_cast<std::ptrdiff_t>(sectionAt);
+    const std::vector<std::string> section(at, at + 10);
+    std::vector<std::string> rest(kept.begin(), at);
+    rest.insert(rest.end(), at + 10, kept.end());
+    EXPECT_EQ(rest, plain);
+    ASSERT_LT(sectionAt + 10, kept.size());
+    EXPECT_EQ(kept[sectionAt + 11], "Model all data with: X & Y with one line\r");
     const double z = 5.0 / std::sqrt(300.0 / 18.0 - 4.0);
     const double p = std::erfc(z / std::sqrt(2.0));
     ASSERT_EQ(section.size(), 10u);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPoint>
@@ -145,6 +146,50 @@ TEST(InputForm, WritesTheSameResultsFileAsTheBatchTool) {
     const std::string gui = ReadFile(d.dir.file("gui.txt"));
     EXPECT_GT(gui.size(), 1000u);
     EXPECT_EQ(withoutDate(gui), withoutDate(ReadFile(d.dir.file("batch.txt"))));
+}
+
+// The window pipeline and the batch tool write the same results file for
+// the same choices, section for section (the date line aside).
+TEST(InputForm, WindowAndBatchToolWriteTheSameSections) {
+    struct Case {
+        const char* name;
+        std::string data;
+        const char* options;  // of the batch tool; the window ticks what they ask for
+    };
+    std::string censored = "Year\tP\r\n";
+    for (int i = 0; i < 40; ++i)
+        censored += std::to_string(2000 + i) + "\t" + (i % 4 == 1 ? "<" : "") + std::to_string(3 + (i * 7) % 11 + i / 5) +
+                    "\r\n";
+    const Case cases[] = {
+        {"nondetects", censored, "--nondetects"},
+        {"too few detects", "X\tY\r\n1\t<5\r\n2\t<5\r\n3\t4\r\n4\t<5\r\n", "--nondetects"},
+    };
+    auto withoutDate = [](std::string text) {
+        const auto p = text.find("Analysis done on: ");
+        if (p != std::string::npos) text.erase(p, text.find('\n', p) - p);
+        return text;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormDriver d;
+        const std::string input = d.dir.file("in.txt");
+        WriteFile(input, c.data);
+        d.openFiles(input, d.dir.file("gui.txt"));
+        if (std::string(c.options).find("--nondetects") != std::string::npos)
+            d.find<QCheckBox>("chkNondetects")->setChecked(true);
+        d.form.CmdFilter_Click();
+        d.form.CmdReadData_Click();
+        d.form.cmdGraph_Click();
+        ASSERT_TRUE(d.graph);
+        d.graphDialogs.AnswerMessage(MessageAnswer::Ok);
+        d.graph->cmdPrintModel_Click();
+        const std::string cmd = std::string("cd '") + d.dir.path().string() + "' && LC_ALL=C '" + VORLANT_BATCH +
+                                "' in.txt batch.txt " + c.options + " 2>/dev/null";
+        std::system(cmd.c_str());
+        const std::string gui = ReadFile(d.dir.file("gui.txt"));
+        EXPECT_NE(gui.find("Model all data with: X & Y with one line"), std::string::npos);
+        EXPECT_EQ(withoutDate(gui), withoutDate(ReadFile(d.dir.file("batch.txt"))));
+    }
 }
 
 // A failing run reads the same in the window and in the batch tool: the same
