@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <unistd.h>
@@ -128,7 +129,16 @@ int Analyse(const Options& o, AnalysisState& state, std::optional<JsonReport>& j
     if (first.check.lineStatus == kLineOk && std::max(xColumn, yColumn) > std::min(numColumns, 3))
         throw UsageError{"the input file has only " + std::to_string(numColumns) + " columns"};
     if (firstLine.next != StepNext::Go) return console.Stop(firstLine);
-    if (numColumns > 3) Show(OnlyThreeColumnsNote(numColumns));
+    if (numColumns > 3) {
+        // A trend column beyond the third is read as well: the note says so.
+        std::vector<int> read{xColumn, yColumn};
+        const TrendColumns& t = o.trend.request.columns;
+        if (o.trend.asked && (t.seasons == SeasonSource::Column || t.seasons == SeasonSource::DateMonth))
+            read.push_back(t.seasonColumn);
+        if (o.trend.asked && t.covariableColumn) read.push_back(t.covariableColumn);
+        const bool beyond = std::any_of(read.begin(), read.end(), [](int c) { return c > 3; });
+        Show(beyond ? ColumnsReadNote(numColumns, read) : OnlyThreeColumnsNote(numColumns));
+    }
     // Numbers in X and Y make the first line data, whatever the other columns hold.
     const bool guess = FirstLineLooksLikeHeader(first, xColumn, yColumn, o.nondetects);
     Show(guess ? HeaderOptionMessage() : DataOptionMessage());

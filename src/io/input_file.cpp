@@ -1,5 +1,6 @@
 #include "io/input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -180,6 +181,17 @@ Message TooFewColumnsMessage(int columns) {
 Message OnlyThreeColumnsNote(int columns) {
     return {"The number of columns detected is: " + std::to_string(columns) +
                 " Only the first three tab delimited columns will be read.",
+            "Note:"};
+}
+
+Message ColumnsReadNote(int columns, std::vector<int> read) {
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    std::string list;
+    for (std::size_t i = 0; i < read.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == read.size() ? " and " : ", ") + std::to_string(read[i]);
+    return {"The number of columns detected is: " + std::to_string(columns) + " Only the tab delimited columns " +
+                list + " will be read.",
             "Note:"};
 }
 

@@ -74,6 +74,9 @@ bool FirstLineLooksLikeHeader(const FirstLineTest& t, int xColumn, int yColumn, 
 Message FirstColumnNullMessage();
 Message TooFewColumnsMessage(int columns);
 Message OnlyThreeColumnsNote(int columns);
+// The same note when a trend test reads a column beyond the third: names the
+// columns that are read (ascending, each once).
+Message ColumnsReadNote(int columns, std::vector<int> read);
 Message NullHeaderFieldWarning();
 Message ColumnHeadingsNote();
 Message HeaderOptionMessage();

@@ -537,3 +537,32 @@ TEST(BatchOutputs, TheVersionIsTheProgramsOwn) {
 
 }  // namespace
 }  // namespace vorlant
+
+namespace vorlant {
+namespace {
+
+// The note on columns names those that are read when a trend test reads one
+// beyond the third.
+TEST(BatchOutputs, TheColumnsNoteNamesTheColumnsRead) {
+    TempDir dir;
+    std::string text = "x\ty\tz\tc\tw\n";
+    for (int i = 0; i < 30; ++i)
+        text += std::to_string(2000 + i) + "\t" + std::to_string(i % 7 + i) + "\t1\t" + std::to_string(i % 5) + "\t0\n";
+    WriteFile(dir.file("in.txt"), text);
+    struct Case {
+        const char* options;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"--covariable-column 4", "The number of columns detected is: 5 Only the tab delimited columns 1, 2 and 4 will be read."},
+        {"--serial-correlation", "The number of columns detected is: 5 Only the first three tab delimited columns will be read."},
+    };
+    for (const auto& c : cases) {
+        const BatchResult r = RunBatchIn(dir, std::string("in.txt out.txt ") + c.options);
+        EXPECT_EQ(r.status, 0) << c.options << "\n" << r.stderrText;
+        EXPECT_NE(r.stderrText.find(c.note), std::string::npos) << c.options << "\n" << r.stderrText;
+    }
+}
+
+}  // namespace
+}  // namespace vorlant
