@@ -241,9 +241,11 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
             // its breakpoint and by 1 past it; a nondetect-detect pair by 1,
             // at the breakpoint when the nondetect is on the right, past it
             // when on the left.
+            // A bound of score 0 is an end of the zero stretch itself.
             std::int64_t cur = lo.score;
             std::size_t lowerAt = list.size();
             std::size_t upperAt = list.size();
+            const bool startsAtLo = lo.score == 0;
             std::size_t k = 0;
             while (k < list.size()) {
                 std::size_t e = k + 1;
@@ -251,7 +253,7 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
                 std::int64_t drop = 0;
                 for (std::size_t j = k; j < e; ++j) drop += (nd[list[j].a] || nd[list[j].b]) ? 1 : 2;
                 const std::int64_t after = cur - drop;
-                if (lowerAt == list.size() && after <= 0) lowerAt = k;
+                if (!startsAtLo && lowerAt == list.size() && after <= 0) lowerAt = k;
                 if (after < 0) {
                     upperAt = k;
                     break;
@@ -259,12 +261,14 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
                 cur = after;
                 k = e;
             }
-            if (upperAt == list.size() || lowerAt == list.size()) return result;  // not reached: S(hi-) < 0
-            result.lower = list[lowerAt].value;
-            result.upper = list[upperAt].value;
-            result.slope = lowerAt == upperAt || cmp(list[lowerAt], list[upperAt]) == 0
-                               ? result.lower
-                               : (result.lower + result.upper) / 2.0;
+            const bool endsAtHi = upperAt == list.size() && hi.score == 0;
+            if ((upperAt == list.size() && !endsAtHi) || (lowerAt == list.size() && !startsAtLo))
+                return result;  // not reached: S falls from above 0 to below 0 or to a bound at 0
+            result.lower = startsAtLo ? lo.beta : list[lowerAt].value;
+            result.upper = endsAtHi ? hi.beta : list[upperAt].value;
+            const bool jump = !startsAtLo && !endsAtHi &&
+                              (lowerAt == upperAt || cmp(list[lowerAt], list[upperAt]) == 0);
+            result.slope = jump ? result.lower : (result.lower + result.upper) / 2.0;
             result.ok = true;
             return result;
         }
@@ -315,7 +319,9 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
         const std::size_t m = sample.size();
         if (m >= 2) {
             // S must fall from lo.score to hi.score; zero lies at this share.
-            const double f = static_cast<double>(lo.score) / static_cast<double>(lo.score - hi.score);
+            const double f = lo.score == hi.score
+                                 ? 0.5
+                                 : static_cast<double>(lo.score) / static_cast<double>(lo.score - hi.score);
             const double delta = 3.0 * std::sqrt(f * (1.0 - f) / static_cast<double>(m)) + 2.0 / static_cast<double>(m);
             const double fl = f - delta;
             const double fu = f + delta;
@@ -352,6 +358,27 @@ AtsSlopeResult AtsSlope(const AtsScorer& scorer, const AtsSlopeOptions& options)
             if (tryLower && cand.score > 0) {
                 std::swap(lo, cand);
                 moved = true;
+            } else if (tryLower) {
+                // S(lowerBeta+) <= 0. Many pairs may share that breakpoint (equal
+                // Y make a slope of 0 for every such pair), and no bound can then
+                // cross it: S is looked at just below it as well.
+                makeBound(lowerBeta, ScoreSide::Below, upperCand, otherGroups);
+                tryUpper = false;
+                if (upperCand.score > 0 && cand.score < 0) {
+                    // S jumps over zero at the breakpoint itself.
+                    result.lower = result.upper = result.slope = lowerBeta;
+                    result.ok = true;
+                    return result;
+                }
+                if (upperCand.score > 0 && cand.score == 0) {
+                    std::swap(lo, cand);  // the zero stretch starts here (lo.score 0)
+                    moved = true;
+                } else if ((upperCand.score < 0 || (upperCand.score == 0 && cand.score < 0)) &&
+                           lowerBeta < hi.beta) {
+                    // Below the breakpoint S is under 0, or the zero stretch ends here (hi.score 0).
+                    std::swap(hi, upperCand);
+                    moved = true;
+                }
             }
             if (tryUpper && upperBeta > lo.beta && upperCand.score < 0) {
                 std::swap(hi, upperCand);

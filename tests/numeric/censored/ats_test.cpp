@@ -245,6 +245,25 @@ TEST(AtsSlope, NarrowsByRoundsOnLargerDataToTheSameBreakpoints) {
     }
 }
 
+// Y from three values and no trend: a third of the pairs break at 0, where S
+// jumps over zero. The search takes the jump at once instead of sampling ever
+// more of the tied pairs until it lists them all (at 10^6 points, billions).
+TEST(AtsSlope, ATieOfManyPairsAtTheCrossingIsFoundWithoutListingIt) {
+    std::mt19937_64 rng(11);
+    for (int rep = 0; rep < 4; ++rep) {
+        const Data d = RandomData(rng, 300, 1000, 3, {1}, 0.2);
+        AtsScorer scorer(d.view());
+        AtsSlopeOptions o;
+        o.listLimit = 50;
+        o.sampleSize = 64;
+        o.seed = static_cast<std::uint64_t>(rep);
+        const AtsSlopeResult got = AtsSlope(scorer, o);
+        ASSERT_TRUE(got.ok);
+        EXPECT_EQ(got.slope, BruteSlope(d, false)) << rep;
+        EXPECT_LE(got.rounds, 3) << rep;
+    }
+}
+
 TEST(AtsSlope, WithoutNondetectsIsTheMedianOfSlopesOfPairsWithDifferentX) {
     std::mt19937_64 rng(9);
     for (const std::size_t n : {5u, 30u, 31u, 200u, 2001u}) {
