@@ -208,6 +208,73 @@ double YueWangFactor(std::span<const double> acf, std::int64_t n) {
     return 1.0 + 2.0 * sum;
 }
 
+namespace {
+
+// The points of each group (the seasons, or all data as one) side by side,
+// each group in X order, and a view of each group.
+struct GroupColumns {
+    std::vector<Series> groups;
+    std::vector<double> x, y, w;
+};
+
+GroupColumns ColumnsByGroup(const TrendData& data, std::span<const std::uint32_t> xOrder, std::size_t K) {
+    const std::size_t n = data.x.size();
+    const bool seasonal = !data.season.empty();
+    const bool partial = !data.covariable.empty();
+    auto groupOf = [&](std::size_t i) { return seasonal ? static_cast<std::size_t>(data.season[i]) : 0; };
+    std::vector<std::size_t> start(K + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) ++start[groupOf(i) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    std::vector<double> groupX(n), groupY(n), groupW(partial ? n : 0);
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (const std::uint32_t at : xOrder) {
+            const std::size_t to = next[groupOf(at)]++;
+            groupX[to] = data.x[at];
+            groupY[to] = data.y[at];
+            if (partial) groupW[to] = data.covariable[at];
+        }
+    }
+    std::vector<Series> groups(K);
+    for (std::size_t g = 0; g < K; ++g) {
+        const std::size_t b = start[g], len = start[g + 1] - start[g];
+        groups[g].x = std::span<const double>(groupX).subspan(b, len);
+        groups[g].y = std::span<const double>(groupY).subspan(b, len);
+        if (partial) groups[g].w = std::span<const double>(groupW).subspan(b, len);
+    }
+    return {std::move(groups), std::move(groupX), std::move(groupY), std::move(groupW)};
+}
+
+// Seasons of one point: they contribute nothing.
+std::vector<std::string> SeasonsLeftOut(std::span<const Series> groups, const std::vector<std::string>& names) {
+    std::vector<std::string> left;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].x.size() == 1) left.push_back(names[g]);
+    return left;
+}
+
+// Kendall's S and its variance of each group of two points or more, and
+// their sums over the groups.
+struct GroupCounts {
+    std::vector<KendallCount> of;
+    std::int64_t S = 0;
+    double varS = 0.0;
+};
+
+GroupCounts CountGroups(std::span<const Series> groups) {
+    GroupCounts c;
+    c.of.resize(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].x.size() < 2) continue;
+        c.of[g] = CountKendall(groups[g].x, groups[g].y);
+        c.S += c.of[g].S;
+        c.varS += c.of[g].varS;
+    }
+    return c;
+}
+
+}  // namespace
+
 TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
     TrendOutcome out;
     TrendResults& res = out.results;
@@ -222,42 +289,15 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
     }
     const ProgressSpan& progress = choices.progress;
 
-    // Groups: the seasons, or all data as one, each in X order, side by side.
     const std::size_t K = seasonal ? data.seasonNames.size() : 1;
     std::vector<std::uint32_t> xOrder = XOrder(data.x);
-    std::vector<std::size_t> start(K + 1, 0);
-    for (std::size_t i = 0; i < n; ++i) ++start[(seasonal ? static_cast<std::size_t>(data.season[i]) : 0) + 1];
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<double> groupX(n), groupY(n), groupW(partial ? n : 0);
-    {
-        std::vector<std::size_t> next(start.begin(), start.end() - 1);
-        for (const std::uint32_t at : xOrder) {
-            const std::size_t to = next[seasonal ? static_cast<std::size_t>(data.season[at]) : 0]++;
-            groupX[to] = data.x[at];
-            groupY[to] = data.y[at];
-            if (partial) groupW[to] = data.covariable[at];
-        }
-    }
-    std::vector<Series> groups(K);
-    for (std::size_t g = 0; g < K; ++g) {
-        const std::size_t b = start[g], len = start[g + 1] - start[g];
-        groups[g].x = std::span<const double>(groupX).subspan(b, len);
-        groups[g].y = std::span<const double>(groupY).subspan(b, len);
-        if (partial) groups[g].w = std::span<const double>(groupW).subspan(b, len);
-    }
-    if (seasonal) {
-        for (std::size_t g = 0; g < K; ++g)
-            if (groups[g].x.size() == 1) res.seasonsLeftOut.push_back(data.seasonNames[g]);
-    }
-    std::vector<KendallCount> counts(K);
-    std::int64_t S = 0;
-    double var = 0.0;
-    for (std::size_t g = 0; g < K; ++g) {
-        if (groups[g].x.size() < 2) continue;
-        counts[g] = CountKendall(groups[g].x, groups[g].y);
-        S += counts[g].S;
-        var += counts[g].varS;
-    }
+    GroupColumns columns = ColumnsByGroup(data, xOrder, K);
+    std::vector<Series>& groups = columns.groups;
+    if (seasonal) res.seasonsLeftOut = SeasonsLeftOut(groups, data.seasonNames);
+    const GroupCounts grouped = CountGroups(groups);
+    const std::vector<KendallCount>& counts = grouped.of;
+    const std::int64_t S = grouped.S;
+    const double var = grouped.varS;
     progress(0.05);
 
     // The slopes on a helper thread while the other tests run on this one
@@ -445,10 +485,10 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
                 medianY[g] = MedianOf(groups[g].y);
             }
         }
-        groups = {};
-        groupX = {};
-        groupY = {};
-        groupW = {};
+        columns.groups = {};
+        columns.x = {};
+        columns.y = {};
+        columns.w = {};
         progress(0.5);
 
         if (choices.serialCorrelation) {
