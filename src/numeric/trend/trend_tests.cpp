@@ -273,6 +273,99 @@ GroupCounts CountGroups(std::span<const Series> groups) {
     return c;
 }
 
+// Correlated seasons on the seasons in X order; none when the points fall
+// in one year. Its warning goes to `warnings`.
+std::optional<CorrelatedSeasons> CorrelatedSeasonsTest(std::span<const float> x, std::span<const Series> groups,
+                                                       std::vector<TrendWarning>& warnings) {
+    CorrelatedSeasons cs;
+    std::vector<std::int64_t> years;
+    for (const float v : x) years.push_back(static_cast<std::int64_t>(std::floor(static_cast<double>(v))));
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
+    if (years.size() < 2) return std::nullopt;
+    const std::size_t Y = years.size();
+    cs.years = static_cast<std::int64_t>(Y);
+    if (Y < 10) warnings.push_back(TrendWarning::FewYears);
+    // Each season's values by year, a cell of several by its median;
+    // then mid-ranks, a missing year taking the season's mean rank.
+    std::vector<std::size_t> used;  // the seasons that contribute
+    std::vector<std::vector<double>> R;
+    std::vector<double> nYears;
+    std::vector<KendallCount> cellCounts;  // of each season's cells by year
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const Series& s = groups[g];
+        if (s.x.size() < 2) continue;
+        std::map<std::int64_t, std::vector<double>> cells;
+        for (std::size_t i = 0; i < s.x.size(); ++i)
+            cells[static_cast<std::int64_t>(std::floor(s.x[i]))].push_back(s.y[i]);
+        std::vector<double> values;
+        std::vector<double> cellYears;
+        std::vector<std::size_t> at;
+        for (const auto& [year, v] : cells) {
+            if (v.size() > 1) ++cs.cellsReduced;
+            values.push_back(MedianOf(v));
+            cellYears.push_back(static_cast<double>(year));
+            at.push_back(static_cast<std::size_t>(std::lower_bound(years.begin(), years.end(), year) - years.begin()));
+        }
+        // A season whose values fall in one year has no trend of its own.
+        if (values.size() < 2) continue;
+        cellCounts.push_back(CountKendall(cellYears, values));
+        std::vector<double> ranks(values.size());
+        MidRanks(values, ranks);
+        const double present = static_cast<double>(values.size());
+        std::vector<double> r(Y, 0.5 * (present + 1.0));
+        for (std::size_t i = 0; i < at.size(); ++i) r[at[i]] = ranks[i];
+        R.push_back(std::move(r));
+        nYears.push_back(present);
+        used.push_back(g);
+    }
+    const std::size_t k = used.size();
+    Eigen::MatrixXd cov(k, k);
+    for (std::size_t a = 0; a < k; ++a) {
+        cov(a, a) = cellCounts[a].varS;
+        for (std::size_t b = a + 1; b < k; ++b) {
+            const double K_ab = static_cast<double>(CountKendall(R[a], R[b]).S);
+            double sum = 0.0;
+            for (std::size_t i = 0; i < Y; ++i) sum += R[a][i] * R[b][i];
+            const double c = (K_ab + 4.0 * sum - static_cast<double>(Y) * (nYears[a] + 1.0) * (nYears[b] + 1.0)) / 3.0;
+            cov(a, b) = c;
+            cov(b, a) = c;
+        }
+    }
+    cs.varS = cov.sum();
+    for (const KendallCount& c : cellCounts) cs.S += c.S;
+    cs.z = ContinuityZ(static_cast<double>(cs.S), cs.varS);
+    cs.p = PValue(cs.z);
+    if (k >= 2) {
+        Eigen::MatrixXd Cm = Eigen::MatrixXd::Zero(k - 1, k);
+        for (std::size_t i = 0; i + 1 < k; ++i) {
+            Cm(i, 0) = 1.0;
+            Cm(i, i + 1) = -1.0;
+        }
+        Eigen::VectorXd tau(k), mdiag(k);
+        for (std::size_t a = 0; a < k; ++a) {
+            const double ng = nYears[a];
+            tau(a) = 2.0 * static_cast<double>(cellCounts[a].S) / (ng * (ng - 1.0));
+            mdiag(a) = 2.0 / (ng * (ng - 1.0));
+        }
+        const Eigen::VectorXd c = Cm * tau;
+        const Eigen::MatrixXd Mx = mdiag.asDiagonal();
+        const Eigen::MatrixXd A = Cm * Mx * cov * Mx * Cm.transpose();
+        Eigen::FullPivLU<Eigen::MatrixXd> lu(A);
+        if (lu.isInvertible()) {
+            ChiSquareTest h;
+            h.chi2 = c.dot(lu.solve(c));
+            h.df = static_cast<int>(k) - 1;
+            h.p = ChiSquareUpperTail(h.chi2, h.df);
+            if (std::isfinite(h.chi2)) cs.heterogeneity = h;
+            else cs.singular = true;
+        } else {
+            cs.singular = true;
+        }
+    }
+    return cs;
+}
+
 }  // namespace
 
 TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
@@ -356,96 +449,11 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
     auto otherTests = [&] {
         if (seasonal) {
             if (choices.correlatedSeasons) {
-                CorrelatedSeasons cs;
-                std::vector<std::int64_t> years;
-                for (float x : data.x) years.push_back(static_cast<std::int64_t>(std::floor(static_cast<double>(x))));
-                std::sort(years.begin(), years.end());
-                years.erase(std::unique(years.begin(), years.end()), years.end());
-                if (years.size() < 2) {
+                res.correlated = CorrelatedSeasonsTest(data.x, groups, res.warnings);
+                if (!res.correlated) {
                     out.problem = TrendProblem::OneYear;
                     return;
                 }
-                const std::size_t Y = years.size();
-                cs.years = static_cast<std::int64_t>(Y);
-                if (Y < 10) res.warnings.push_back(TrendWarning::FewYears);
-                // Each season's values by year, a cell of several by its median;
-                // then mid-ranks, a missing year taking the season's mean rank.
-                std::vector<std::size_t> used;  // the seasons that contribute
-                std::vector<std::vector<double>> R;
-                std::vector<double> nYears;
-                std::vector<KendallCount> cellCounts;  // of each season's cells by year
-                for (std::size_t g = 0; g < K; ++g) {
-                    const Series& s = groups[g];
-                    if (s.x.size() < 2) continue;
-                    std::map<std::int64_t, std::vector<double>> cells;
-                    for (std::size_t i = 0; i < s.x.size(); ++i)
-                        cells[static_cast<std::int64_t>(std::floor(s.x[i]))].push_back(s.y[i]);
-                    std::vector<double> values;
-                    std::vector<double> cellYears;
-                    std::vector<std::size_t> at;
-                    for (const auto& [year, v] : cells) {
-                        if (v.size() > 1) ++cs.cellsReduced;
-                        values.push_back(MedianOf(v));
-                        cellYears.push_back(static_cast<double>(year));
-                        at.push_back(static_cast<std::size_t>(std::lower_bound(years.begin(), years.end(), year) - years.begin()));
-                    }
-                    // A season whose values fall in one year has no trend of its own.
-                    if (values.size() < 2) continue;
-                    cellCounts.push_back(CountKendall(cellYears, values));
-                    std::vector<double> ranks(values.size());
-                    MidRanks(values, ranks);
-                    const double present = static_cast<double>(values.size());
-                    std::vector<double> r(Y, 0.5 * (present + 1.0));
-                    for (std::size_t i = 0; i < at.size(); ++i) r[at[i]] = ranks[i];
-                    R.push_back(std::move(r));
-                    nYears.push_back(present);
-                    used.push_back(g);
-                }
-                const std::size_t k = used.size();
-                Eigen::MatrixXd cov(k, k);
-                for (std::size_t a = 0; a < k; ++a) {
-                    cov(a, a) = cellCounts[a].varS;
-                    for (std::size_t b = a + 1; b < k; ++b) {
-                        const double K_ab = static_cast<double>(CountKendall(R[a], R[b]).S);
-                        double sum = 0.0;
-                        for (std::size_t i = 0; i < Y; ++i) sum += R[a][i] * R[b][i];
-                        const double c = (K_ab + 4.0 * sum - static_cast<double>(Y) * (nYears[a] + 1.0) * (nYears[b] + 1.0)) / 3.0;
-                        cov(a, b) = c;
-                        cov(b, a) = c;
-                    }
-                }
-                cs.varS = cov.sum();
-                for (const KendallCount& c : cellCounts) cs.S += c.S;
-                cs.z = ContinuityZ(static_cast<double>(cs.S), cs.varS);
-                cs.p = PValue(cs.z);
-                if (k >= 2) {
-                    Eigen::MatrixXd Cm = Eigen::MatrixXd::Zero(k - 1, k);
-                    for (std::size_t i = 0; i + 1 < k; ++i) {
-                        Cm(i, 0) = 1.0;
-                        Cm(i, i + 1) = -1.0;
-                    }
-                    Eigen::VectorXd tau(k), mdiag(k);
-                    for (std::size_t a = 0; a < k; ++a) {
-                        const double ng = nYears[a];
-                        tau(a) = 2.0 * static_cast<double>(cellCounts[a].S) / (ng * (ng - 1.0));
-                        mdiag(a) = 2.0 / (ng * (ng - 1.0));
-                    }
-                    const Eigen::VectorXd c = Cm * tau;
-                    const Eigen::MatrixXd Mx = mdiag.asDiagonal();
-                    const Eigen::MatrixXd A = Cm * Mx * cov * Mx * Cm.transpose();
-                    Eigen::FullPivLU<Eigen::MatrixXd> lu(A);
-                    if (lu.isInvertible()) {
-                        ChiSquareTest h;
-                        h.chi2 = c.dot(lu.solve(c));
-                        h.df = static_cast<int>(k) - 1;
-                        h.p = ChiSquareUpperTail(h.chi2, h.df);
-                        if (std::isfinite(h.chi2)) cs.heterogeneity = h;
-                        else cs.singular = true;
-                    } else {
-                        cs.singular = true;
-                    }
-                }
-                res.correlated = cs;
             }
         }
         progress(0.3);
