@@ -366,6 +366,117 @@ std::optional<CorrelatedSeasons> CorrelatedSeasonsTest(std::span<const float> x,
     return cs;
 }
 
+// The partial test with the covariable, its sums over the groups.
+PartialMannKendall PartialTest(std::span<const Series> groups, std::span<const KendallCount> counts, int column) {
+    PartialMannKendall pm;
+    pm.column = column;
+    double SY = 0.0, VY = 0.0, SW = 0.0, VW = 0.0, sigma = 0.0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const Series& s = groups[g];
+        if (s.x.size() < 2) continue;
+        SY += static_cast<double>(counts[g].S);
+        VY += counts[g].varS;
+        const KendallCount cw = CountKendall(s.x, s.w);
+        SW += static_cast<double>(cw.S);
+        VW += cw.varS;
+        sigma += CrossCovariance(s.y, s.w);
+    }
+    if (VW > 0.0) {
+        pm.S = SY - sigma / VW * SW;
+        pm.varS = VY - sigma * sigma / VW;
+        pm.z = ContinuityZ(pm.S, pm.varS);
+        pm.p = PValue(pm.z);
+    }
+    return pm;
+}
+
+// The median X and Y of each group of two points or more, for its intercept.
+struct Medians {
+    std::vector<double> x, y;
+};
+
+Medians MediansOf(std::span<const Series> groups) {
+    Medians m{std::vector<double>(groups.size(), 0.0), std::vector<double>(groups.size(), 0.0)};
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].x.size() < 2) continue;
+        m.x[g] = MedianOf(groups[g].x);
+        m.y[g] = MedianOf(groups[g].y);
+    }
+    return m;
+}
+
+// Mann-Kendall of all data in X order with its Sen's slope and the two
+// corrections for serial correlation, whose warnings go to `warnings`. It
+// empties the X order once it has read it.
+MannKendall SerialMannKendall(const TrendData& data, std::vector<std::uint32_t>& xOrder,
+                              std::vector<TrendWarning>& warnings) {
+    const std::size_t n = data.x.size();
+    const bool censored = !data.nondetect.empty();
+    MannKendall mk;
+    // Detrended with the slope as selected, never rounded: the two residuals
+    // of the pair that sets the median stay equal, and with them the ranks
+    // and their autocorrelations.
+    {
+        GroupSlopes all(data.x, data.y, {}, 1);
+        const std::int64_t m = all.pairCount();
+        if (m > 0) {
+            const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
+            const std::vector<double> v = all.Select(ranks);
+            mk.slope = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+        }
+    }
+    const double detrend = mk.slope.value_or(0.0);
+    std::vector<double> x(n), y(n), e(n), r(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = xOrder[i];
+        x[i] = data.x[at];
+        y[i] = data.y[at];
+        e[i] = y[i] - detrend * x[i];
+    }
+    xOrder = {};
+    const KendallCount c = CountKendall(x, y);
+    // Each buffer let go once done: at 10^6 points the transform's two are 64 MB.
+    x = {};
+    y = {};
+    mk.n = c.n;
+    mk.S = c.S;
+    mk.varS = c.varS;
+    mk.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
+    mk.z = ContinuityZ(static_cast<double>(mk.S), mk.varS);
+    mk.p = PValue(mk.z);
+    if (censored) {
+        // The test itself with nondetects, the ATS section's to the last
+        // digit; the corrections below keep each at its limit.
+        const AtsScorer scorer(CensoredData{data.x, data.y, data.nondetect});
+        const CensoredTauResult t = CensoredKendallTau(scorer);
+        mk.S = t.S;
+        mk.varS = t.varS;
+        mk.tau = t.tau;
+        mk.z = ContinuityZ(static_cast<double>(t.S), t.varS);
+        mk.p = t.pDefined ? std::optional<double>(t.p) : std::nullopt;
+        mk.censored = true;
+    }
+    MidRanks(e, r);
+    std::vector<double> rankAcf, acf;
+    AutocorrelationsOf(std::move(r), std::move(e), rankAcf, acf);
+    auto corrected = [&](double factor, TrendWarning warning) {
+        SerialCorrection s;
+        s.factor = factor;
+        const double v = c.varS * factor;
+        if (v > 0.0 && std::isfinite(v)) {
+            s.varS = v;
+            s.z = ContinuityZ(static_cast<double>(c.S), v);
+            s.p = PValue(s.z);
+        } else {
+            warnings.push_back(warning);
+        }
+        return s;
+    };
+    mk.hamedRao = corrected(HamedRaoFactor(rankAcf, mk.n), TrendWarning::HamedRaoUndefined);
+    mk.yueWang = corrected(YueWangFactor(acf, mk.n), TrendWarning::YueWangUndefined);
+    return mk;
+}
+
 }  // namespace
 
 TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
@@ -401,7 +512,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
     std::int64_t slopeCount = 0;
     Position lo, hi;
     std::vector<double> selected;
-    std::vector<double> medianX(K, 0.0), medianY(K, 0.0);  // of each season, for its intercept
+    Medians medians;  // of each season, for its intercept
     // The seasons' own slopes, taken one by one by whichever thread is free.
     std::atomic<std::size_t> nextSeason{0};
     auto seasonSlopes = [&](GroupSlopes& gs) {
@@ -462,109 +573,16 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         // the seasons' columns are let go before the serial tests' transform,
         // whose buffers are the largest of the run. Its warning keeps its
         // place after theirs.
-        bool partialUndefined = false;
-        if (partial) {
-            PartialMannKendall pm;
-            pm.column = choices.covariableColumn;
-            double SY = 0.0, VY = 0.0, SW = 0.0, VW = 0.0, sigma = 0.0;
-            for (std::size_t g = 0; g < K; ++g) {
-                const Series& s = groups[g];
-                if (s.x.size() < 2) continue;
-                SY += static_cast<double>(counts[g].S);
-                VY += counts[g].varS;
-                const KendallCount cw = CountKendall(s.x, s.w);
-                SW += static_cast<double>(cw.S);
-                VW += cw.varS;
-                sigma += CrossCovariance(s.y, s.w);
-            }
-            if (VW > 0.0) {
-                pm.S = SY - sigma / VW * SW;
-                pm.varS = VY - sigma * sigma / VW;
-                pm.z = ContinuityZ(pm.S, pm.varS);
-                pm.p = PValue(pm.z);
-            }
-            partialUndefined = !pm.z;
-            res.partial = pm;
-        }
-        if (seasonal) {
-            for (std::size_t g = 0; g < K; ++g) {
-                if (groups[g].x.size() < 2) continue;
-                medianX[g] = MedianOf(groups[g].x);
-                medianY[g] = MedianOf(groups[g].y);
-            }
-        }
+        if (partial) res.partial = PartialTest(groups, counts, choices.covariableColumn);
+        if (seasonal) medians = MediansOf(groups);
         columns.groups = {};
         columns.x = {};
         columns.y = {};
         columns.w = {};
         progress(0.5);
 
-        if (choices.serialCorrelation) {
-            MannKendall mk;
-            // Detrended with the slope as selected, never rounded: the two
-            // residuals of the pair that sets the median stay equal, and
-            // with them the ranks and their autocorrelations.
-            {
-                GroupSlopes all(data.x, data.y, {}, 1);
-                const std::int64_t m = all.pairCount();
-                if (m > 0) {
-                    const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
-                    const std::vector<double> v = all.Select(ranks);
-                    mk.slope = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
-                }
-            }
-            const double detrend = mk.slope.value_or(0.0);
-            std::vector<double> x(n), y(n), e(n), r(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::size_t at = xOrder[i];
-                x[i] = data.x[at];
-                y[i] = data.y[at];
-                e[i] = y[i] - detrend * x[i];
-            }
-            xOrder = {};
-            const KendallCount c = CountKendall(x, y);
-            // Each buffer let go once done: at 10^6 points the transform's two are 64 MB.
-            x = {};
-            y = {};
-            mk.n = c.n;
-            mk.S = c.S;
-            mk.varS = c.varS;
-            mk.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
-            mk.z = ContinuityZ(static_cast<double>(mk.S), mk.varS);
-            mk.p = PValue(mk.z);
-            if (censored) {
-                // The test itself with nondetects, the ATS section's to the
-                // last digit; the corrections below keep each at its limit.
-                const AtsScorer scorer(CensoredData{data.x, data.y, data.nondetect});
-                const CensoredTauResult t = CensoredKendallTau(scorer);
-                mk.S = t.S;
-                mk.varS = t.varS;
-                mk.tau = t.tau;
-                mk.z = ContinuityZ(static_cast<double>(t.S), t.varS);
-                mk.p = t.pDefined ? std::optional<double>(t.p) : std::nullopt;
-                mk.censored = true;
-            }
-            MidRanks(e, r);
-            std::vector<double> rankAcf, acf;
-            AutocorrelationsOf(std::move(r), std::move(e), rankAcf, acf);
-            auto corrected = [&](double factor, TrendWarning warning) {
-                SerialCorrection s;
-                s.factor = factor;
-                const double v = c.varS * factor;
-                if (v > 0.0 && std::isfinite(v)) {
-                    s.varS = v;
-                    s.z = ContinuityZ(static_cast<double>(c.S), v);
-                    s.p = PValue(s.z);
-                } else {
-                    res.warnings.push_back(warning);
-                }
-                return s;
-            };
-            mk.hamedRao = corrected(HamedRaoFactor(rankAcf, mk.n), TrendWarning::HamedRaoUndefined);
-            mk.yueWang = corrected(YueWangFactor(acf, mk.n), TrendWarning::YueWangUndefined);
-            res.mannKendall = mk;
-        }
-        if (partialUndefined) res.warnings.push_back(TrendWarning::PartialUndefined);
+        if (choices.serialCorrelation) res.mannKendall = SerialMannKendall(data, xOrder, res.warnings);
+        if (res.partial && !res.partial->z) res.warnings.push_back(TrendWarning::PartialUndefined);
 
         progress(0.9);
         if (seasonal && !censored) {
@@ -629,7 +647,7 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             row.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
             if (seasonSlope[g]) {
                 row.slope = seasonSlope[g];
-                row.intercept = medianY[g] - *row.slope * medianX[g];
+                row.intercept = medians.y[g] - *row.slope * medians.x[g];
                 intercepts.push_back(*row.intercept);
             }
             if (c.varS > 0.0) {
