@@ -477,73 +477,30 @@ MannKendall SerialMannKendall(const TrendData& data, std::vector<std::uint32_t>&
     return mk;
 }
 
-}  // namespace
+// The slopes of the plain seasonal test: the seasonal slope with its
+// interval's neighbours from the union of the seasons' pairs, then the
+// seasons' own slopes, taken one by one by whichever thread is free.
+class SeasonalSlopes {
+public:
+    SeasonalSlopes(const TrendData& data, const GroupCounts& counts, double confidence)
+        : season(counts.of.size()), data_(data), counts_(counts), confidence_(confidence) {}
 
-TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
-    TrendOutcome out;
-    TrendResults& res = out.results;
-    const std::size_t n = data.x.size();
-    const bool seasonal = !data.season.empty();
-    const bool partial = !data.covariable.empty();
-    const bool censored = !data.nondetect.empty();
-    res.nondetects = censored;
-    if (n < 2) {
-        out.problem = TrendProblem::TooFewPoints;
-        return out;
-    }
-    const ProgressSpan& progress = choices.progress;
-
-    const std::size_t K = seasonal ? data.seasonNames.size() : 1;
-    std::vector<std::uint32_t> xOrder = XOrder(data.x);
-    GroupColumns columns = ColumnsByGroup(data, xOrder, K);
-    std::vector<Series>& groups = columns.groups;
-    if (seasonal) res.seasonsLeftOut = SeasonsLeftOut(groups, data.seasonNames);
-    const GroupCounts grouped = CountGroups(groups);
-    const std::vector<KendallCount>& counts = grouped.of;
-    const std::int64_t S = grouped.S;
-    const double var = grouped.varS;
-    progress(0.05);
-
-    // The slopes on a helper thread while the other tests run on this one
-    // (which alone tells the progress): the seasonal slope with its
-    // interval's neighbours from the union of the seasons' pairs, then the
-    // seasons' own slopes, which this thread shares once its tests are done.
-    std::vector<std::optional<double>> seasonSlope(K);
-    std::int64_t slopeCount = 0;
-    Position lo, hi;
-    std::vector<double> selected;
-    Medians medians;  // of each season, for its intercept
-    // The seasons' own slopes, taken one by one by whichever thread is free.
-    std::atomic<std::size_t> nextSeason{0};
-    auto seasonSlopes = [&](GroupSlopes& gs) {
-        for (std::size_t g; (g = nextSeason++) < K;) {
-            if (counts[g].n < 2 || counts[g].slopePairs == 0) continue;
-            const int group = static_cast<int>(g);
-            const std::int64_t m = gs.pairCount(group);
-            const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
-            const std::vector<double> v = gs.SelectInGroup(group, ranks);
-            seasonSlope[g] = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
-        }
-    };
-    // A copy of the selector for this thread, made by the helper before it
-    // starts selecting; the helper cannot wait for this thread (without a
-    // thread of its own it runs first, to its end).
-    std::optional<GroupSlopes> spare;
-    std::promise<void> spareMade;
-    auto selectSlopes = [&] {
+    // The helper's part: the selector and a copy of it for another thread,
+    // then every slope, the seasons' as far as no other thread takes them.
+    void SelectAll() {
         std::optional<GroupSlopes> all;
         try {
-            all.emplace(data.x, data.y, data.season, static_cast<int>(K));
-            spare.emplace(*all);
+            all.emplace(data_.x, data_.y, data_.season, static_cast<int>(counts_.of.size()));
+            spare_.emplace(*all);
         } catch (...) {
-            spareMade.set_exception(std::current_exception());
+            spareMade_.set_exception(std::current_exception());
             throw;
         }
-        spareMade.set_value();
+        spareMade_.set_value();
         const std::int64_t m = all->pairCount();
-        slopeCount = m;
+        count = m;
         if (m > 0) {
-            const double C = NormalQuantile(1.0 - 0.5 * (1.0 - choices.confidence)) * std::sqrt(var);
+            const double C = NormalQuantile(1.0 - 0.5 * (1.0 - confidence_)) * std::sqrt(counts_.varS);
             lo = At((static_cast<double>(m) - C) / 2.0, m);
             hi = At((static_cast<double>(m) + C) / 2.0 + 1.0, m);
             std::vector<std::int64_t> ranks = {(m + 1) / 2, m / 2 + 1};
@@ -554,151 +511,224 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             }
             selected = all->Select(ranks);
         }
-        seasonSlopes(*all);
-    };
+        SelectSeasons(*all);
+    }
 
+    // Another thread's part once its own work is done: the seasons left, on
+    // the copy. The copy is made by the helper before it starts selecting;
+    // the helper cannot wait for this thread (without a thread of its own it
+    // runs first, to its end).
+    void Share() {
+        spareMade_.get_future().get();
+        SelectSeasons(*spare_);
+    }
+
+    std::int64_t count = 0;        // N', the within-season slopes
+    Position lo, hi;               // the interval's limits among them
+    std::vector<double> selected;  // the median's two ranks, then the limits' neighbours
+    std::vector<std::optional<double>> season;
+
+private:
+    void SelectSeasons(GroupSlopes& gs) {
+        const std::vector<KendallCount>& counts = counts_.of;
+        for (std::size_t g; (g = next_++) < counts.size();) {
+            if (counts[g].n < 2 || counts[g].slopePairs == 0) continue;
+            const int group = static_cast<int>(g);
+            const std::int64_t m = gs.pairCount(group);
+            const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
+            const std::vector<double> v = gs.SelectInGroup(group, ranks);
+            season[g] = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+        }
+    }
+
+    const TrendData& data_;
+    const GroupCounts& counts_;
+    double confidence_;
+    std::atomic<std::size_t> next_{0};
+    std::optional<GroupSlopes> spare_;
+    std::promise<void> spareMade_;
+};
+
+// The seasons' rows and the seasonal test over them.
+struct SeasonalPart {
+    std::vector<SeasonRow> rows;
+    SeasonalKendall test;
+};
+
+// The seasonal Kendall test of the plain data, from the seasons' counts and
+// slopes and, for the intercepts, their medians.
+SeasonalPart PlainSeasonal(const GroupCounts& counts, const SeasonalSlopes& slopes, const Medians& medians,
+                           const std::vector<std::string>& names, double confidence) {
+    SeasonalPart part;
+    SeasonalKendall& sk = part.test;
+    double tauSum = 0.0, nSum = 0.0;
+    std::vector<double> intercepts, zs;
+    for (std::size_t g = 0; g < counts.of.size(); ++g) {
+        const KendallCount& c = counts.of[g];
+        if (c.n < 2) continue;
+        SeasonRow row;
+        row.season = names[g];
+        row.n = c.n;
+        row.S = c.S;
+        row.varS = c.varS;
+        row.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
+        if (slopes.season[g]) {
+            row.slope = slopes.season[g];
+            row.intercept = medians.y[g] - *row.slope * medians.x[g];
+            intercepts.push_back(*row.intercept);
+        }
+        if (c.varS > 0.0) {
+            row.z = static_cast<double>(c.S) / std::sqrt(c.varS);
+            row.p = NormalTwoSidedP(*row.z);
+            zs.push_back(*row.z);
+        }
+        tauSum += static_cast<double>(c.n) * row.tau;
+        nSum += static_cast<double>(c.n);
+        part.rows.push_back(row);
+    }
+    sk.S = counts.S;
+    sk.varS = counts.varS;
+    sk.z = ContinuityZ(static_cast<double>(counts.S), counts.varS);
+    sk.p = PValue(sk.z);
+    sk.tau = nSum > 0.0 ? tauSum / nSum : 0.0;
+    sk.confidence = confidence;
+    sk.slopeCount = slopes.count;
+    if (slopes.count > 0) {
+        const std::vector<double>& v = slopes.selected;
+        sk.slope = slopes.count % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+        std::size_t next = 2;
+        auto value = [&](const Position& p) -> std::optional<double> {
+            if (!p.inside) return std::nullopt;
+            const double a = v[next++];
+            if (p.frac == 0.0) return a;
+            const double b = v[next++];
+            return a + p.frac * (b - a);
+        };
+        const std::optional<double> l = value(slopes.lo);
+        const std::optional<double> h = value(slopes.hi);
+        if (l && h) {
+            sk.ciLower = l;
+            sk.ciUpper = h;
+        }
+    }
+    if (!intercepts.empty()) sk.intercept = MedianOf(intercepts);
+    if (zs.size() >= 2) {
+        double sum = 0.0, sumSq = 0.0;
+        for (double z : zs) {
+            sum += z;
+            sumSq += z * z;
+        }
+        const double kk = static_cast<double>(zs.size());
+        ChiSquareTest h;
+        h.chi2 = sumSq - kk * (sum / kk) * (sum / kk);
+        h.df = static_cast<int>(zs.size()) - 1;
+        h.p = ChiSquareUpperTail(h.chi2, h.df);
+        sk.heterogeneity = h;
+    }
+    return part;
+}
+
+// The censored seasonal test's rows and figures as the report takes them.
+SeasonalPart FromCensored(const CensoredSeasonal& cs, const std::vector<std::string>& names, double confidence) {
+    SeasonalPart part;
+    for (const CensoredSeasonRow& c : cs.seasons) {
+        SeasonRow row;
+        row.season = names[static_cast<std::size_t>(c.season)];
+        row.n = c.n;
+        row.nondetects = c.nondetects;
+        row.S = c.S;
+        row.varS = c.varS;
+        row.tau = c.tau;
+        row.slope = c.slope;
+        row.intercept = c.intercept;
+        row.z = c.z;
+        row.p = c.p;
+        part.rows.push_back(row);
+    }
+    SeasonalKendall& sk = part.test;
+    sk.censored = true;
+    sk.nondetects = cs.nondetects;
+    sk.S = cs.S;
+    sk.varS = cs.varS;
+    sk.z = cs.z;
+    sk.p = cs.p;
+    sk.tau = cs.tau;
+    sk.slope = cs.slope;
+    sk.intercept = cs.intercept;
+    sk.confidence = confidence;
+    sk.heterogeneity = cs.heterogeneity;
+    return part;
+}
+
+}  // namespace
+
+TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
+    TrendOutcome out;
+    TrendResults& res = out.results;
+    const bool seasonal = !data.season.empty();
+    const bool censored = !data.nondetect.empty();
+    res.nondetects = censored;
+    if (data.x.size() < 2) {
+        out.problem = TrendProblem::TooFewPoints;
+        return out;
+    }
+    const ProgressSpan& progress = choices.progress;
+
+    const std::size_t K = seasonal ? data.seasonNames.size() : 1;
+    std::vector<std::uint32_t> xOrder = XOrder(data.x);
+    GroupColumns columns = ColumnsByGroup(data, xOrder, K);
+    if (seasonal) res.seasonsLeftOut = SeasonsLeftOut(columns.groups, data.seasonNames);
+    const GroupCounts counts = CountGroups(columns.groups);
+    progress(0.05);
+
+    // The seasonal test on a helper thread while the other tests run on this
+    // one (which alone tells the progress): the slopes, whose seasons this
+    // thread shares once its tests are done, or with nondetects the censored
+    // test.
+    SeasonalSlopes slopes(data, counts, choices.confidence);
+    CensoredSeasonal censoredSeasonal;
+    Medians medians;
     auto otherTests = [&] {
-        if (seasonal) {
-            if (choices.correlatedSeasons) {
-                res.correlated = CorrelatedSeasonsTest(data.x, groups, res.warnings);
-                if (!res.correlated) {
-                    out.problem = TrendProblem::OneYear;
-                    return;
-                }
+        if (seasonal && choices.correlatedSeasons) {
+            res.correlated = CorrelatedSeasonsTest(data.x, columns.groups, res.warnings);
+            if (!res.correlated) {
+                out.problem = TrendProblem::OneYear;
+                return;
             }
         }
         progress(0.3);
-
         // The partial test and the seasons' medians before the serial tests:
         // the seasons' columns are let go before the serial tests' transform,
         // whose buffers are the largest of the run. Its warning keeps its
         // place after theirs.
-        if (partial) res.partial = PartialTest(groups, counts, choices.covariableColumn);
-        if (seasonal) medians = MediansOf(groups);
+        if (!data.covariable.empty()) res.partial = PartialTest(columns.groups, counts.of, choices.covariableColumn);
+        if (seasonal) medians = MediansOf(columns.groups);
         columns.groups = {};
         columns.x = {};
         columns.y = {};
         columns.w = {};
         progress(0.5);
-
         if (choices.serialCorrelation) res.mannKendall = SerialMannKendall(data, xOrder, res.warnings);
         if (res.partial && !res.partial->z) res.warnings.push_back(TrendWarning::PartialUndefined);
-
         progress(0.9);
-        if (seasonal && !censored) {
-            spareMade.get_future().get();
-            seasonSlopes(*spare);
-        }
+        if (seasonal && !censored) slopes.Share();
     };
-
-    // With nondetects the seasonal test is the censored one, beside the others.
-    CensoredSeasonal cs;
     auto censoredTest = [&] {
-        cs = CensoredSeasonalKendall(CensoredData{data.x, data.y, data.nondetect}, data.season, K);
+        censoredSeasonal = CensoredSeasonalKendall(CensoredData{data.x, data.y, data.nondetect}, data.season, K);
     };
     if (seasonal && censored)
         RunBoth(censoredTest, otherTests);
     else if (seasonal)
-        RunBoth(selectSlopes, otherTests);
+        RunBoth([&] { slopes.SelectAll(); }, otherTests);
     else
         otherTests();
     if (out.problem != TrendProblem::None) return out;
 
-    if (seasonal && censored) {
-        for (const CensoredSeasonRow& c : cs.seasons) {
-            SeasonRow row;
-            row.season = data.seasonNames[static_cast<std::size_t>(c.season)];
-            row.n = c.n;
-            row.nondetects = c.nondetects;
-            row.S = c.S;
-            row.varS = c.varS;
-            row.tau = c.tau;
-            row.slope = c.slope;
-            row.intercept = c.intercept;
-            row.z = c.z;
-            row.p = c.p;
-            res.seasons.push_back(row);
-        }
-        SeasonalKendall sk;
-        sk.censored = true;
-        sk.nondetects = cs.nondetects;
-        sk.S = cs.S;
-        sk.varS = cs.varS;
-        sk.z = cs.z;
-        sk.p = cs.p;
-        sk.tau = cs.tau;
-        sk.slope = cs.slope;
-        sk.intercept = cs.intercept;
-        sk.confidence = choices.confidence;
-        sk.heterogeneity = cs.heterogeneity;
-        res.seasonal = sk;
-    } else if (seasonal) {
-        SeasonalKendall sk;
-        double tauSum = 0.0, nSum = 0.0;
-        std::vector<double> intercepts, zs;
-        for (std::size_t g = 0; g < K; ++g) {
-            const KendallCount& c = counts[g];
-            if (c.n < 2) continue;
-            SeasonRow row;
-            row.season = data.seasonNames[g];
-            row.n = c.n;
-            row.S = c.S;
-            row.varS = c.varS;
-            row.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
-            if (seasonSlope[g]) {
-                row.slope = seasonSlope[g];
-                row.intercept = medians.y[g] - *row.slope * medians.x[g];
-                intercepts.push_back(*row.intercept);
-            }
-            if (c.varS > 0.0) {
-                row.z = static_cast<double>(c.S) / std::sqrt(c.varS);
-                row.p = NormalTwoSidedP(*row.z);
-                zs.push_back(*row.z);
-            }
-            tauSum += static_cast<double>(c.n) * row.tau;
-            nSum += static_cast<double>(c.n);
-            res.seasons.push_back(row);
-        }
-        sk.S = S;
-        sk.varS = var;
-        sk.z = ContinuityZ(static_cast<double>(S), var);
-        sk.p = PValue(sk.z);
-        sk.tau = nSum > 0.0 ? tauSum / nSum : 0.0;
-        sk.confidence = choices.confidence;
-        sk.slopeCount = slopeCount;
-        if (slopeCount > 0) {
-            const std::vector<double>& v = selected;
-            sk.slope = slopeCount % 2 ? v[0] : 0.5 * (v[0] + v[1]);
-            std::size_t next = 2;
-            auto value = [&](const Position& p) -> std::optional<double> {
-                if (!p.inside) return std::nullopt;
-                const double a = v[next++];
-                if (p.frac == 0.0) return a;
-                const double b = v[next++];
-                return a + p.frac * (b - a);
-            };
-            const std::optional<double> l = value(lo);
-            const std::optional<double> h = value(hi);
-            if (l && h) {
-                sk.ciLower = l;
-                sk.ciUpper = h;
-            }
-        }
-        if (!intercepts.empty()) sk.intercept = MedianOf(intercepts);
-        if (zs.size() >= 2) {
-            double sum = 0.0, sumSq = 0.0;
-            for (double z : zs) {
-                sum += z;
-                sumSq += z * z;
-            }
-            const double kk = static_cast<double>(zs.size());
-            ChiSquareTest h;
-            h.chi2 = sumSq - kk * (sum / kk) * (sum / kk);
-            h.df = static_cast<int>(zs.size()) - 1;
-            h.p = ChiSquareUpperTail(h.chi2, h.df);
-            sk.heterogeneity = h;
-        }
-        res.seasonal = sk;
+    if (seasonal) {
+        SeasonalPart part = censored ? FromCensored(censoredSeasonal, data.seasonNames, choices.confidence)
+                                     : PlainSeasonal(counts, slopes, medians, data.seasonNames, choices.confidence);
+        res.seasons = std::move(part.rows);
+        res.seasonal = part.test;
     }
     progress(1.0);
     return out;
