@@ -208,31 +208,28 @@ double YueWangFactor(std::span<const double> acf, std::int64_t n) {
     return 1.0 + 2.0 * sum;
 }
 
-TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
-    TrendOutcome out;
-    TrendResults& res = out.results;
+namespace {
+
+// The points of each group (the seasons, or all data as one) side by side,
+// each group in X order, and a view of each group.
+struct GroupColumns {
+    std::vector<Series> groups;
+    std::vector<double> x, y, w;
+};
+
+GroupColumns ColumnsByGroup(const TrendData& data, std::span<const std::uint32_t> xOrder, std::size_t K) {
     const std::size_t n = data.x.size();
     const bool seasonal = !data.season.empty();
     const bool partial = !data.covariable.empty();
-    const bool censored = !data.nondetect.empty();
-    res.nondetects = censored;
-    if (n < 2) {
-        out.problem = TrendProblem::TooFewPoints;
-        return out;
-    }
-    const ProgressSpan& progress = choices.progress;
-
-    // Groups: the seasons, or all data as one, each in X order, side by side.
-    const std::size_t K = seasonal ? data.seasonNames.size() : 1;
-    std::vector<std::uint32_t> xOrder = XOrder(data.x);
+    auto groupOf = [&](std::size_t i) { return seasonal ? static_cast<std::size_t>(data.season[i]) : 0; };
     std::vector<std::size_t> start(K + 1, 0);
-    for (std::size_t i = 0; i < n; ++i) ++start[(seasonal ? static_cast<std::size_t>(data.season[i]) : 0) + 1];
+    for (std::size_t i = 0; i < n; ++i) ++start[groupOf(i) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
     std::vector<double> groupX(n), groupY(n), groupW(partial ? n : 0);
     {
         std::vector<std::size_t> next(start.begin(), start.end() - 1);
         for (const std::uint32_t at : xOrder) {
-            const std::size_t to = next[seasonal ? static_cast<std::size_t>(data.season[at]) : 0]++;
+            const std::size_t to = next[groupOf(at)]++;
             groupX[to] = data.x[at];
             groupY[to] = data.y[at];
             if (partial) groupW[to] = data.covariable[at];
@@ -245,61 +242,265 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         groups[g].y = std::span<const double>(groupY).subspan(b, len);
         if (partial) groups[g].w = std::span<const double>(groupW).subspan(b, len);
     }
-    if (seasonal) {
-        for (std::size_t g = 0; g < K; ++g)
-            if (groups[g].x.size() == 1) res.seasonsLeftOut.push_back(data.seasonNames[g]);
-    }
-    std::vector<KendallCount> counts(K);
-    std::int64_t S = 0;
-    double var = 0.0;
-    for (std::size_t g = 0; g < K; ++g) {
-        if (groups[g].x.size() < 2) continue;
-        counts[g] = CountKendall(groups[g].x, groups[g].y);
-        S += counts[g].S;
-        var += counts[g].varS;
-    }
-    progress(0.05);
+    return {std::move(groups), std::move(groupX), std::move(groupY), std::move(groupW)};
+}
 
-    // The slopes on a helper thread while the other tests run on this one
-    // (which alone tells the progress): the seasonal slope with its
-    // interval's neighbours from the union of the seasons' pairs, then the
-    // seasons' own slopes, which this thread shares once its tests are done.
-    std::vector<std::optional<double>> seasonSlope(K);
-    std::int64_t slopeCount = 0;
-    Position lo, hi;
-    std::vector<double> selected;
-    std::vector<double> medianX(K, 0.0), medianY(K, 0.0);  // of each season, for its intercept
-    // The seasons' own slopes, taken one by one by whichever thread is free.
-    std::atomic<std::size_t> nextSeason{0};
-    auto seasonSlopes = [&](GroupSlopes& gs) {
-        for (std::size_t g; (g = nextSeason++) < K;) {
-            if (counts[g].n < 2 || counts[g].slopePairs == 0) continue;
-            const int group = static_cast<int>(g);
-            const std::int64_t m = gs.pairCount(group);
-            const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
-            const std::vector<double> v = gs.SelectInGroup(group, ranks);
-            seasonSlope[g] = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+// Seasons of one point: they contribute nothing.
+std::vector<std::string> SeasonsLeftOut(std::span<const Series> groups, const std::vector<std::string>& names) {
+    std::vector<std::string> left;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].x.size() == 1) left.push_back(names[g]);
+    return left;
+}
+
+// Kendall's S and its variance of each group of two points or more, and
+// their sums over the groups.
+struct GroupCounts {
+    std::vector<KendallCount> of;
+    std::int64_t S = 0;
+    double varS = 0.0;
+};
+
+GroupCounts CountGroups(std::span<const Series> groups) {
+    GroupCounts c;
+    c.of.resize(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].x.size() < 2) continue;
+        c.of[g] = CountKendall(groups[g].x, groups[g].y);
+        c.S += c.of[g].S;
+        c.varS += c.of[g].varS;
+    }
+    return c;
+}
+
+// Correlated seasons on the seasons in X order; none when the points fall
+// in one year. Its warning goes to `warnings`.
+std::optional<CorrelatedSeasons> CorrelatedSeasonsTest(std::span<const float> x, std::span<const Series> groups,
+                                                       std::vector<TrendWarning>& warnings) {
+    CorrelatedSeasons cs;
+    std::vector<std::int64_t> years;
+    for (const float v : x) years.push_back(static_cast<std::int64_t>(std::floor(static_cast<double>(v))));
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
+    if (years.size() < 2) return std::nullopt;
+    const std::size_t Y = years.size();
+    cs.years = static_cast<std::int64_t>(Y);
+    if (Y < 10) warnings.push_back(TrendWarning::FewYears);
+    // Each season's values by year, a cell of several by its median;
+    // then mid-ranks, a missing year taking the season's mean rank.
+    std::vector<std::size_t> used;  // the seasons that contribute
+    std::vector<std::vector<double>> R;
+    std::vector<double> nYears;
+    std::vector<KendallCount> cellCounts;  // of each season's cells by year
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const Series& s = groups[g];
+        if (s.x.size() < 2) continue;
+        std::map<std::int64_t, std::vector<double>> cells;
+        for (std::size_t i = 0; i < s.x.size(); ++i)
+            cells[static_cast<std::int64_t>(std::floor(s.x[i]))].push_back(s.y[i]);
+        std::vector<double> values;
+        std::vector<double> cellYears;
+        std::vector<std::size_t> at;
+        for (const auto& [year, v] : cells) {
+            if (v.size() > 1) ++cs.cellsReduced;
+            values.push_back(MedianOf(v));
+            cellYears.push_back(static_cast<double>(year));
+            at.push_back(static_cast<std::size_t>(std::lower_bound(years.begin(), years.end(), year) - years.begin()));
         }
+        // A season whose values fall in one year has no trend of its own.
+        if (values.size() < 2) continue;
+        cellCounts.push_back(CountKendall(cellYears, values));
+        std::vector<double> ranks(values.size());
+        MidRanks(values, ranks);
+        const double present = static_cast<double>(values.size());
+        std::vector<double> r(Y, 0.5 * (present + 1.0));
+        for (std::size_t i = 0; i < at.size(); ++i) r[at[i]] = ranks[i];
+        R.push_back(std::move(r));
+        nYears.push_back(present);
+        used.push_back(g);
+    }
+    const std::size_t k = used.size();
+    Eigen::MatrixXd cov(k, k);
+    for (std::size_t a = 0; a < k; ++a) {
+        cov(a, a) = cellCounts[a].varS;
+        for (std::size_t b = a + 1; b < k; ++b) {
+            const double K_ab = static_cast<double>(CountKendall(R[a], R[b]).S);
+            double sum = 0.0;
+            for (std::size_t i = 0; i < Y; ++i) sum += R[a][i] * R[b][i];
+            const double c = (K_ab + 4.0 * sum - static_cast<double>(Y) * (nYears[a] + 1.0) * (nYears[b] + 1.0)) / 3.0;
+            cov(a, b) = c;
+            cov(b, a) = c;
+        }
+    }
+    cs.varS = cov.sum();
+    for (const KendallCount& c : cellCounts) cs.S += c.S;
+    cs.z = ContinuityZ(static_cast<double>(cs.S), cs.varS);
+    cs.p = PValue(cs.z);
+    if (k >= 2) {
+        Eigen::MatrixXd Cm = Eigen::MatrixXd::Zero(k - 1, k);
+        for (std::size_t i = 0; i + 1 < k; ++i) {
+            Cm(i, 0) = 1.0;
+            Cm(i, i + 1) = -1.0;
+        }
+        Eigen::VectorXd tau(k), mdiag(k);
+        for (std::size_t a = 0; a < k; ++a) {
+            const double ng = nYears[a];
+            tau(a) = 2.0 * static_cast<double>(cellCounts[a].S) / (ng * (ng - 1.0));
+            mdiag(a) = 2.0 / (ng * (ng - 1.0));
+        }
+        const Eigen::VectorXd c = Cm * tau;
+        const Eigen::MatrixXd Mx = mdiag.asDiagonal();
+        const Eigen::MatrixXd A = Cm * Mx * cov * Mx * Cm.transpose();
+        Eigen::FullPivLU<Eigen::MatrixXd> lu(A);
+        if (lu.isInvertible()) {
+            ChiSquareTest h;
+            h.chi2 = c.dot(lu.solve(c));
+            h.df = static_cast<int>(k) - 1;
+            h.p = ChiSquareUpperTail(h.chi2, h.df);
+            if (std::isfinite(h.chi2)) cs.heterogeneity = h;
+            else cs.singular = true;
+        } else {
+            cs.singular = true;
+        }
+    }
+    return cs;
+}
+
+// The partial test with the covariable, its sums over the groups.
+PartialMannKendall PartialTest(std::span<const Series> groups, std::span<const KendallCount> counts, int column) {
+    PartialMannKendall pm;
+    pm.column = column;
+    double SY = 0.0, VY = 0.0, SW = 0.0, VW = 0.0, sigma = 0.0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const Series& s = groups[g];
+        if (s.x.size() < 2) continue;
+        SY += static_cast<double>(counts[g].S);
+        VY += counts[g].varS;
+        const KendallCount cw = CountKendall(s.x, s.w);
+        SW += static_cast<double>(cw.S);
+        VW += cw.varS;
+        sigma += CrossCovariance(s.y, s.w);
+    }
+    if (VW > 0.0) {
+        pm.S = SY - sigma / VW * SW;
+        pm.varS = VY - sigma * sigma / VW;
+        pm.z = ContinuityZ(pm.S, pm.varS);
+        pm.p = PValue(pm.z);
+    }
+    return pm;
+}
+
+// The median X and Y of each group of two points or more, for its intercept.
+struct Medians {
+    std::vector<double> x, y;
+};
+
+Medians MediansOf(std::span<const Series> groups) {
+    Medians m{std::vector<double>(groups.size(), 0.0), std::vector<double>(groups.size(), 0.0)};
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].x.size() < 2) continue;
+        m.x[g] = MedianOf(groups[g].x);
+        m.y[g] = MedianOf(groups[g].y);
+    }
+    return m;
+}
+
+// Mann-Kendall of all data in X order with its Sen's slope and the two
+// corrections for serial correlation, whose warnings go to `warnings`. It
+// empties the X order once it has read it.
+MannKendall SerialMannKendall(const TrendData& data, std::vector<std::uint32_t>& xOrder,
+                              std::vector<TrendWarning>& warnings) {
+    const std::size_t n = data.x.size();
+    const bool censored = !data.nondetect.empty();
+    MannKendall mk;
+    // Detrended with the slope as selected, never rounded: the two residuals
+    // of the pair that sets the median stay equal, and with them the ranks
+    // and their autocorrelations.
+    {
+        GroupSlopes all(data.x, data.y, {}, 1);
+        const std::int64_t m = all.pairCount();
+        if (m > 0) {
+            const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
+            const std::vector<double> v = all.Select(ranks);
+            mk.slope = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+        }
+    }
+    const double detrend = mk.slope.value_or(0.0);
+    std::vector<double> x(n), y(n), e(n), r(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t at = xOrder[i];
+        x[i] = data.x[at];
+        y[i] = data.y[at];
+        e[i] = y[i] - detrend * x[i];
+    }
+    xOrder = {};
+    const KendallCount c = CountKendall(x, y);
+    // Each buffer let go once done: at 10^6 points the transform's two are 64 MB.
+    x = {};
+    y = {};
+    mk.n = c.n;
+    mk.S = c.S;
+    mk.varS = c.varS;
+    mk.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
+    mk.z = ContinuityZ(static_cast<double>(mk.S), mk.varS);
+    mk.p = PValue(mk.z);
+    if (censored) {
+        // The test itself with nondetects, the ATS section's to the last
+        // digit; the corrections below keep each at its limit.
+        const AtsScorer scorer(CensoredData{data.x, data.y, data.nondetect});
+        const CensoredTauResult t = CensoredKendallTau(scorer);
+        mk.S = t.S;
+        mk.varS = t.varS;
+        mk.tau = t.tau;
+        mk.z = ContinuityZ(static_cast<double>(t.S), t.varS);
+        mk.p = t.pDefined ? std::optional<double>(t.p) : std::nullopt;
+        mk.censored = true;
+    }
+    MidRanks(e, r);
+    std::vector<double> rankAcf, acf;
+    AutocorrelationsOf(std::move(r), std::move(e), rankAcf, acf);
+    auto corrected = [&](double factor, TrendWarning warning) {
+        SerialCorrection s;
+        s.factor = factor;
+        const double v = c.varS * factor;
+        if (v > 0.0 && std::isfinite(v)) {
+            s.varS = v;
+            s.z = ContinuityZ(static_cast<double>(c.S), v);
+            s.p = PValue(s.z);
+        } else {
+            warnings.push_back(warning);
+        }
+        return s;
     };
-    // A copy of the selector for this thread, made by the helper before it
-    // starts selecting; the helper cannot wait for this thread (without a
-    // thread of its own it runs first, to its end).
-    std::optional<GroupSlopes> spare;
-    std::promise<void> spareMade;
-    auto selectSlopes = [&] {
+    mk.hamedRao = corrected(HamedRaoFactor(rankAcf, mk.n), TrendWarning::HamedRaoUndefined);
+    mk.yueWang = corrected(YueWangFactor(acf, mk.n), TrendWarning::YueWangUndefined);
+    return mk;
+}
+
+// The slopes of the plain seasonal test: the seasonal slope with its
+// interval's neighbours from the union of the seasons' pairs, then the
+// seasons' own slopes, taken one by one by whichever thread is free.
+class SeasonalSlopes {
+public:
+    SeasonalSlopes(const TrendData& data, const GroupCounts& counts, double confidence)
+        : season(counts.of.size()), data_(data), counts_(counts), confidence_(confidence) {}
+
+    // The helper's part: the selector and a copy of it for another thread,
+    // then every slope, the seasons' as far as no other thread takes them.
+    void SelectAll() {
         std::optional<GroupSlopes> all;
         try {
-            all.emplace(data.x, data.y, data.season, static_cast<int>(K));
-            spare.emplace(*all);
+            all.emplace(data_.x, data_.y, data_.season, static_cast<int>(counts_.of.size()));
+            spare_.emplace(*all);
         } catch (...) {
-            spareMade.set_exception(std::current_exception());
+            spareMade_.set_exception(std::current_exception());
             throw;
         }
-        spareMade.set_value();
+        spareMade_.set_value();
         const std::int64_t m = all->pairCount();
-        slopeCount = m;
+        count = m;
         if (m > 0) {
-            const double C = NormalQuantile(1.0 - 0.5 * (1.0 - choices.confidence)) * std::sqrt(var);
+            const double C = NormalQuantile(1.0 - 0.5 * (1.0 - confidence_)) * std::sqrt(counts_.varS);
             lo = At((static_cast<double>(m) - C) / 2.0, m);
             hi = At((static_cast<double>(m) + C) / 2.0 + 1.0, m);
             std::vector<std::int64_t> ranks = {(m + 1) / 2, m / 2 + 1};
@@ -310,329 +511,224 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
             }
             selected = all->Select(ranks);
         }
-        seasonSlopes(*all);
-    };
+        SelectSeasons(*all);
+    }
 
+    // Another thread's part once its own work is done: the seasons left, on
+    // the copy. The copy is made by the helper before it starts selecting;
+    // the helper cannot wait for this thread (without a thread of its own it
+    // runs first, to its end).
+    void Share() {
+        spareMade_.get_future().get();
+        SelectSeasons(*spare_);
+    }
+
+    std::int64_t count = 0;        // N', the within-season slopes
+    Position lo, hi;               // the interval's limits among them
+    std::vector<double> selected;  // the median's two ranks, then the limits' neighbours
+    std::vector<std::optional<double>> season;
+
+private:
+    void SelectSeasons(GroupSlopes& gs) {
+        const std::vector<KendallCount>& counts = counts_.of;
+        for (std::size_t g; (g = next_++) < counts.size();) {
+            if (counts[g].n < 2 || counts[g].slopePairs == 0) continue;
+            const int group = static_cast<int>(g);
+            const std::int64_t m = gs.pairCount(group);
+            const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
+            const std::vector<double> v = gs.SelectInGroup(group, ranks);
+            season[g] = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+        }
+    }
+
+    const TrendData& data_;
+    const GroupCounts& counts_;
+    double confidence_;
+    std::atomic<std::size_t> next_{0};
+    std::optional<GroupSlopes> spare_;
+    std::promise<void> spareMade_;
+};
+
+// The seasons' rows and the seasonal test over them.
+struct SeasonalPart {
+    std::vector<SeasonRow> rows;
+    SeasonalKendall test;
+};
+
+// The seasonal Kendall test of the plain data, from the seasons' counts and
+// slopes and, for the intercepts, their medians.
+SeasonalPart PlainSeasonal(const GroupCounts& counts, const SeasonalSlopes& slopes, const Medians& medians,
+                           const std::vector<std::string>& names, double confidence) {
+    SeasonalPart part;
+    SeasonalKendall& sk = part.test;
+    double tauSum = 0.0, nSum = 0.0;
+    std::vector<double> intercepts, zs;
+    for (std::size_t g = 0; g < counts.of.size(); ++g) {
+        const KendallCount& c = counts.of[g];
+        if (c.n < 2) continue;
+        SeasonRow row;
+        row.season = names[g];
+        row.n = c.n;
+        row.S = c.S;
+        row.varS = c.varS;
+        row.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
+        if (slopes.season[g]) {
+            row.slope = slopes.season[g];
+            row.intercept = medians.y[g] - *row.slope * medians.x[g];
+            intercepts.push_back(*row.intercept);
+        }
+        if (c.varS > 0.0) {
+            row.z = static_cast<double>(c.S) / std::sqrt(c.varS);
+            row.p = NormalTwoSidedP(*row.z);
+            zs.push_back(*row.z);
+        }
+        tauSum += static_cast<double>(c.n) * row.tau;
+        nSum += static_cast<double>(c.n);
+        part.rows.push_back(row);
+    }
+    sk.S = counts.S;
+    sk.varS = counts.varS;
+    sk.z = ContinuityZ(static_cast<double>(counts.S), counts.varS);
+    sk.p = PValue(sk.z);
+    sk.tau = nSum > 0.0 ? tauSum / nSum : 0.0;
+    sk.confidence = confidence;
+    sk.slopeCount = slopes.count;
+    if (slopes.count > 0) {
+        const std::vector<double>& v = slopes.selected;
+        sk.slope = slopes.count % 2 ? v[0] : 0.5 * (v[0] + v[1]);
+        std::size_t next = 2;
+        auto value = [&](const Position& p) -> std::optional<double> {
+            if (!p.inside) return std::nullopt;
+            const double a = v[next++];
+            if (p.frac == 0.0) return a;
+            const double b = v[next++];
+            return a + p.frac * (b - a);
+        };
+        const std::optional<double> l = value(slopes.lo);
+        const std::optional<double> h = value(slopes.hi);
+        if (l && h) {
+            sk.ciLower = l;
+            sk.ciUpper = h;
+        }
+    }
+    if (!intercepts.empty()) sk.intercept = MedianOf(intercepts);
+    if (zs.size() >= 2) {
+        double sum = 0.0, sumSq = 0.0;
+        for (double z : zs) {
+            sum += z;
+            sumSq += z * z;
+        }
+        const double kk = static_cast<double>(zs.size());
+        ChiSquareTest h;
+        h.chi2 = sumSq - kk * (sum / kk) * (sum / kk);
+        h.df = static_cast<int>(zs.size()) - 1;
+        h.p = ChiSquareUpperTail(h.chi2, h.df);
+        sk.heterogeneity = h;
+    }
+    return part;
+}
+
+// The censored seasonal test's rows and figures as the report takes them.
+SeasonalPart FromCensored(const CensoredSeasonal& cs, const std::vector<std::string>& names, double confidence) {
+    SeasonalPart part;
+    for (const CensoredSeasonRow& c : cs.seasons) {
+        SeasonRow row;
+        row.season = names[static_cast<std::size_t>(c.season)];
+        row.n = c.n;
+        row.nondetects = c.nondetects;
+        row.S = c.S;
+        row.varS = c.varS;
+        row.tau = c.tau;
+        row.slope = c.slope;
+        row.intercept = c.intercept;
+        row.z = c.z;
+        row.p = c.p;
+        part.rows.push_back(row);
+    }
+    SeasonalKendall& sk = part.test;
+    sk.censored = true;
+    sk.nondetects = cs.nondetects;
+    sk.S = cs.S;
+    sk.varS = cs.varS;
+    sk.z = cs.z;
+    sk.p = cs.p;
+    sk.tau = cs.tau;
+    sk.slope = cs.slope;
+    sk.intercept = cs.intercept;
+    sk.confidence = confidence;
+    sk.heterogeneity = cs.heterogeneity;
+    return part;
+}
+
+}  // namespace
+
+TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
+    TrendOutcome out;
+    TrendResults& res = out.results;
+    const bool seasonal = !data.season.empty();
+    const bool censored = !data.nondetect.empty();
+    res.nondetects = censored;
+    if (data.x.size() < 2) {
+        out.problem = TrendProblem::TooFewPoints;
+        return out;
+    }
+    const ProgressSpan& progress = choices.progress;
+
+    const std::size_t K = seasonal ? data.seasonNames.size() : 1;
+    std::vector<std::uint32_t> xOrder = XOrder(data.x);
+    GroupColumns columns = ColumnsByGroup(data, xOrder, K);
+    if (seasonal) res.seasonsLeftOut = SeasonsLeftOut(columns.groups, data.seasonNames);
+    const GroupCounts counts = CountGroups(columns.groups);
+    progress(0.05);
+
+    // The seasonal test on a helper thread while the other tests run on this
+    // one (which alone tells the progress): the slopes, whose seasons this
+    // thread shares once its tests are done, or with nondetects the censored
+    // test.
+    SeasonalSlopes slopes(data, counts, choices.confidence);
+    CensoredSeasonal censoredSeasonal;
+    Medians medians;
     auto otherTests = [&] {
-        if (seasonal) {
-            if (choices.correlatedSeasons) {
-                CorrelatedSeasons cs;
-                std::vector<std::int64_t> years;
-                for (float x : data.x) years.push_back(static_cast<std::int64_t>(std::floor(static_cast<double>(x))));
-                std::sort(years.begin(), years.end());
-                years.erase(std::unique(years.begin(), years.end()), years.end());
-                if (years.size() < 2) {
-                    out.problem = TrendProblem::OneYear;
-                    return;
-                }
-                const std::size_t Y = years.size();
-                cs.years = static_cast<std::int64_t>(Y);
-                if (Y < 10) res.warnings.push_back(TrendWarning::FewYears);
-                // Each season's values by year, a cell of several by its median;
-                // then mid-ranks, a missing year taking the season's mean rank.
-                std::vector<std::size_t> used;  // the seasons that contribute
-                std::vector<std::vector<double>> R;
-                std::vector<double> nYears;
-                std::vector<KendallCount> cellCounts;  // of each season's cells by year
-                for (std::size_t g = 0; g < K; ++g) {
-                    const Series& s = groups[g];
-                    if (s.x.size() < 2) continue;
-                    std::map<std::int64_t, std::vector<double>> cells;
-                    for (std::size_t i = 0; i < s.x.size(); ++i)
-                        cells[static_cast<std::int64_t>(std::floor(s.x[i]))].push_back(s.y[i]);
-                    std::vector<double> values;
-                    std::vector<double> cellYears;
-                    std::vector<std::size_t> at;
-                    for (const auto& [year, v] : cells) {
-                        if (v.size() > 1) ++cs.cellsReduced;
-                        values.push_back(MedianOf(v));
-                        cellYears.push_back(static_cast<double>(year));
-                        at.push_back(static_cast<std::size_t>(std::lower_bound(years.begin(), years.end(), year) - years.begin()));
-                    }
-                    // A season whose values fall in one year has no trend of its own.
-                    if (values.size() < 2) continue;
-                    cellCounts.push_back(CountKendall(cellYears, values));
-                    std::vector<double> ranks(values.size());
-                    MidRanks(values, ranks);
-                    const double present = static_cast<double>(values.size());
-                    std::vector<double> r(Y, 0.5 * (present + 1.0));
-                    for (std::size_t i = 0; i < at.size(); ++i) r[at[i]] = ranks[i];
-                    R.push_back(std::move(r));
-                    nYears.push_back(present);
-                    used.push_back(g);
-                }
-                const std::size_t k = used.size();
-                Eigen::MatrixXd cov(k, k);
-                for (std::size_t a = 0; a < k; ++a) {
-                    cov(a, a) = cellCounts[a].varS;
-                    for (std::size_t b = a + 1; b < k; ++b) {
-                        const double K_ab = static_cast<double>(CountKendall(R[a], R[b]).S);
-                        double sum = 0.0;
-                        for (std::size_t i = 0; i < Y; ++i) sum += R[a][i] * R[b][i];
-                        const double c = (K_ab + 4.0 * sum - static_cast<double>(Y) * (nYears[a] + 1.0) * (nYears[b] + 1.0)) / 3.0;
-                        cov(a, b) = c;
-                        cov(b, a) = c;
-                    }
-                }
-                cs.varS = cov.sum();
-                for (const KendallCount& c : cellCounts) cs.S += c.S;
-                cs.z = ContinuityZ(static_cast<double>(cs.S), cs.varS);
-                cs.p = PValue(cs.z);
-                if (k >= 2) {
-                    Eigen::MatrixXd Cm = Eigen::MatrixXd::Zero(k - 1, k);
-                    for (std::size_t i = 0; i + 1 < k; ++i) {
-                        Cm(i, 0) = 1.0;
-                        Cm(i, i + 1) = -1.0;
-                    }
-                    Eigen::VectorXd tau(k), mdiag(k);
-                    for (std::size_t a = 0; a < k; ++a) {
-                        const double ng = nYears[a];
-                        tau(a) = 2.0 * static_cast<double>(cellCounts[a].S) / (ng * (ng - 1.0));
-                        mdiag(a) = 2.0 / (ng * (ng - 1.0));
-                    }
-                    const Eigen::VectorXd c = Cm * tau;
-                    const Eigen::MatrixXd Mx = mdiag.asDiagonal();
-                    const Eigen::MatrixXd A = Cm * Mx * cov * Mx * Cm.transpose();
-                    Eigen::FullPivLU<Eigen::MatrixXd> lu(A);
-                    if (lu.isInvertible()) {
-                        ChiSquareTest h;
-                        h.chi2 = c.dot(lu.solve(c));
-                        h.df = static_cast<int>(k) - 1;
-                        h.p = ChiSquareUpperTail(h.chi2, h.df);
-                        if (std::isfinite(h.chi2)) cs.heterogeneity = h;
-                        else cs.singular = true;
-                    } else {
-                        cs.singular = true;
-                    }
-                }
-                res.correlated = cs;
+        if (seasonal && choices.correlatedSeasons) {
+            res.correlated = CorrelatedSeasonsTest(data.x, columns.groups, res.warnings);
+            if (!res.correlated) {
+                out.problem = TrendProblem::OneYear;
+                return;
             }
         }
         progress(0.3);
-
         // The partial test and the seasons' medians before the serial tests:
         // the seasons' columns are let go before the serial tests' transform,
         // whose buffers are the largest of the run. Its warning keeps its
         // place after theirs.
-        bool partialUndefined = false;
-        if (partial) {
-            PartialMannKendall pm;
-            pm.column = choices.covariableColumn;
-            double SY = 0.0, VY = 0.0, SW = 0.0, VW = 0.0, sigma = 0.0;
-            for (std::size_t g = 0; g < K; ++g) {
-                const Series& s = groups[g];
-                if (s.x.size() < 2) continue;
-                SY += static_cast<double>(counts[g].S);
-                VY += counts[g].varS;
-                const KendallCount cw = CountKendall(s.x, s.w);
-                SW += static_cast<double>(cw.S);
-                VW += cw.varS;
-                sigma += CrossCovariance(s.y, s.w);
-            }
-            if (VW > 0.0) {
-                pm.S = SY - sigma / VW * SW;
-                pm.varS = VY - sigma * sigma / VW;
-                pm.z = ContinuityZ(pm.S, pm.varS);
-                pm.p = PValue(pm.z);
-            }
-            partialUndefined = !pm.z;
-            res.partial = pm;
-        }
-        if (seasonal) {
-            for (std::size_t g = 0; g < K; ++g) {
-                if (groups[g].x.size() < 2) continue;
-                medianX[g] = MedianOf(groups[g].x);
-                medianY[g] = MedianOf(groups[g].y);
-            }
-        }
-        groups = {};
-        groupX = {};
-        groupY = {};
-        groupW = {};
+        if (!data.covariable.empty()) res.partial = PartialTest(columns.groups, counts.of, choices.covariableColumn);
+        if (seasonal) medians = MediansOf(columns.groups);
+        columns.groups = {};
+        columns.x = {};
+        columns.y = {};
+        columns.w = {};
         progress(0.5);
-
-        if (choices.serialCorrelation) {
-            MannKendall mk;
-            // Detrended with the slope as selected, never rounded: the two
-            // residuals of the pair that sets the median stay equal, and
-            // with them the ranks and their autocorrelations.
-            {
-                GroupSlopes all(data.x, data.y, {}, 1);
-                const std::int64_t m = all.pairCount();
-                if (m > 0) {
-                    const std::int64_t ranks[2] = {(m + 1) / 2, m / 2 + 1};
-                    const std::vector<double> v = all.Select(ranks);
-                    mk.slope = m % 2 ? v[0] : 0.5 * (v[0] + v[1]);
-                }
-            }
-            const double detrend = mk.slope.value_or(0.0);
-            std::vector<double> x(n), y(n), e(n), r(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::size_t at = xOrder[i];
-                x[i] = data.x[at];
-                y[i] = data.y[at];
-                e[i] = y[i] - detrend * x[i];
-            }
-            xOrder = {};
-            const KendallCount c = CountKendall(x, y);
-            // Each buffer let go once done: at 10^6 points the transform's two are 64 MB.
-            x = {};
-            y = {};
-            mk.n = c.n;
-            mk.S = c.S;
-            mk.varS = c.varS;
-            mk.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
-            mk.z = ContinuityZ(static_cast<double>(mk.S), mk.varS);
-            mk.p = PValue(mk.z);
-            if (censored) {
-                // The test itself with nondetects, the ATS section's to the
-                // last digit; the corrections below keep each at its limit.
-                const AtsScorer scorer(CensoredData{data.x, data.y, data.nondetect});
-                const CensoredTauResult t = CensoredKendallTau(scorer);
-                mk.S = t.S;
-                mk.varS = t.varS;
-                mk.tau = t.tau;
-                mk.z = ContinuityZ(static_cast<double>(t.S), t.varS);
-                mk.p = t.pDefined ? std::optional<double>(t.p) : std::nullopt;
-                mk.censored = true;
-            }
-            MidRanks(e, r);
-            std::vector<double> rankAcf, acf;
-            AutocorrelationsOf(std::move(r), std::move(e), rankAcf, acf);
-            auto corrected = [&](double factor, TrendWarning warning) {
-                SerialCorrection s;
-                s.factor = factor;
-                const double v = c.varS * factor;
-                if (v > 0.0 && std::isfinite(v)) {
-                    s.varS = v;
-                    s.z = ContinuityZ(static_cast<double>(c.S), v);
-                    s.p = PValue(s.z);
-                } else {
-                    res.warnings.push_back(warning);
-                }
-                return s;
-            };
-            mk.hamedRao = corrected(HamedRaoFactor(rankAcf, mk.n), TrendWarning::HamedRaoUndefined);
-            mk.yueWang = corrected(YueWangFactor(acf, mk.n), TrendWarning::YueWangUndefined);
-            res.mannKendall = mk;
-        }
-        if (partialUndefined) res.warnings.push_back(TrendWarning::PartialUndefined);
-
+        if (choices.serialCorrelation) res.mannKendall = SerialMannKendall(data, xOrder, res.warnings);
+        if (res.partial && !res.partial->z) res.warnings.push_back(TrendWarning::PartialUndefined);
         progress(0.9);
-        if (seasonal && !censored) {
-            spareMade.get_future().get();
-            seasonSlopes(*spare);
-        }
+        if (seasonal && !censored) slopes.Share();
     };
-
-    // With nondetects the seasonal test is the censored one, beside the others.
-    CensoredSeasonal cs;
     auto censoredTest = [&] {
-        cs = CensoredSeasonalKendall(CensoredData{data.x, data.y, data.nondetect}, data.season, K);
+        censoredSeasonal = CensoredSeasonalKendall(CensoredData{data.x, data.y, data.nondetect}, data.season, K);
     };
     if (seasonal && censored)
         RunBoth(censoredTest, otherTests);
     else if (seasonal)
-        RunBoth(selectSlopes, otherTests);
+        RunBoth([&] { slopes.SelectAll(); }, otherTests);
     else
         otherTests();
     if (out.problem != TrendProblem::None) return out;
 
-    if (seasonal && censored) {
-        for (const CensoredSeasonRow& c : cs.seasons) {
-            SeasonRow row;
-            row.season = data.seasonNames[static_cast<std::size_t>(c.season)];
-            row.n = c.n;
-            row.nondetects = c.nondetects;
-            row.S = c.S;
-            row.varS = c.varS;
-            row.tau = c.tau;
-            row.slope = c.slope;
-            row.intercept = c.intercept;
-            row.z = c.z;
-            row.p = c.p;
-            res.seasons.push_back(row);
-        }
-        SeasonalKendall sk;
-        sk.censored = true;
-        sk.nondetects = cs.nondetects;
-        sk.S = cs.S;
-        sk.varS = cs.varS;
-        sk.z = cs.z;
-        sk.p = cs.p;
-        sk.tau = cs.tau;
-        sk.slope = cs.slope;
-        sk.intercept = cs.intercept;
-        sk.confidence = choices.confidence;
-        sk.heterogeneity = cs.heterogeneity;
-        res.seasonal = sk;
-    } else if (seasonal) {
-        SeasonalKendall sk;
-        double tauSum = 0.0, nSum = 0.0;
-        std::vector<double> intercepts, zs;
-        for (std::size_t g = 0; g < K; ++g) {
-            const KendallCount& c = counts[g];
-            if (c.n < 2) continue;
-            SeasonRow row;
-            row.season = data.seasonNames[g];
-            row.n = c.n;
-            row.S = c.S;
-            row.varS = c.varS;
-            row.tau = 2.0 * static_cast<double>(c.S) / (static_cast<double>(c.n) * static_cast<double>(c.n - 1));
-            if (seasonSlope[g]) {
-                row.slope = seasonSlope[g];
-                row.intercept = medianY[g] - *row.slope * medianX[g];
-                intercepts.push_back(*row.intercept);
-            }
-            if (c.varS > 0.0) {
-                row.z = static_cast<double>(c.S) / std::sqrt(c.varS);
-                row.p = NormalTwoSidedP(*row.z);
-                zs.push_back(*row.z);
-            }
-            tauSum += static_cast<double>(c.n) * row.tau;
-            nSum += static_cast<double>(c.n);
-            res.seasons.push_back(row);
-        }
-        sk.S = S;
-        sk.varS = var;
-        sk.z = ContinuityZ(static_cast<double>(S), var);
-        sk.p = PValue(sk.z);
-        sk.tau = nSum > 0.0 ? tauSum / nSum : 0.0;
-        sk.confidence = choices.confidence;
-        sk.slopeCount = slopeCount;
-        if (slopeCount > 0) {
-            const std::vector<double>& v = selected;
-            sk.slope = slopeCount % 2 ? v[0] : 0.5 * (v[0] + v[1]);
-            std::size_t next = 2;
-            auto value = [&](const Position& p) -> std::optional<double> {
-                if (!p.inside) return std::nullopt;
-                const double a = v[next++];
-                if (p.frac == 0.0) return a;
-                const double b = v[next++];
-                return a + p.frac * (b - a);
-            };
-            const std::optional<double> l = value(lo);
-            const std::optional<double> h = value(hi);
-            if (l && h) {
-                sk.ciLower = l;
-                sk.ciUpper = h;
-            }
-        }
-        if (!intercepts.empty()) sk.intercept = MedianOf(intercepts);
-        if (zs.size() >= 2) {
-            double sum = 0.0, sumSq = 0.0;
-            for (double z : zs) {
-                sum += z;
-                sumSq += z * z;
-            }
-            const double kk = static_cast<double>(zs.size());
-            ChiSquareTest h;
-            h.chi2 = sumSq - kk * (sum / kk) * (sum / kk);
-            h.df = static_cast<int>(zs.size()) - 1;
-            h.p = ChiSquareUpperTail(h.chi2, h.df);
-            sk.heterogeneity = h;
-        }
-        res.seasonal = sk;
+    if (seasonal) {
+        SeasonalPart part = censored ? FromCensored(censoredSeasonal, data.seasonNames, choices.confidence)
+                                     : PlainSeasonal(counts, slopes, medians, data.seasonNames, choices.confidence);
+        res.seasons = std::move(part.rows);
+        res.seasonal = part.test;
     }
     progress(1.0);
     return out;
