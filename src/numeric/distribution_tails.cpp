@@ -51,7 +51,10 @@ double UpperRegularizedGamma(double a, double x) {
     if (!(a > 0.0) || x < 0.0 || std::isnan(x)) return std::numeric_limits<double>::quiet_NaN();
     if (x == 0.0) return 1.0;
     if (std::isinf(x)) return 0.0;
-    const double logPrefix = a * std::log(x) - x - std::lgamma(a);
+    // lgamma sets the process-wide signgam, a data race when data sets are
+    // tested on several threads at once: the reentrant form keeps the sign here.
+    int sign = 0;
+    const double logPrefix = a * std::log(x) - x - ::lgamma_r(a, &sign);
     const double eps = 1e-16;
     if (x < a + 1.0) {
         // Series for the lower function P, then Q = 1 - P.
