@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "support/release_storage.h"
 #include "numeric/exact_sign.h"
 #include "numeric/trend/radix_order.h"
 
@@ -477,7 +478,7 @@ std::vector<double> GroupSlopes::SelectIn(const Range& range, std::span<const st
         cutPlaces.erase(std::unique(cutPlaces.begin(), cutPlaces.end()), cutPlaces.end());
         std::vector<double> cutValues;
         ValuesAt(w.sample, cutPlaces, cutValues);
-        w.sample = {};
+        ReleaseStorage(w.sample);
         struct Cut {
             double value;
             double place;  // in the sample

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <vector>
 
+#include "support/release_storage.h"
 #include "numeric/trend/radix_order.h"
 
 namespace vorlant {
@@ -101,7 +102,7 @@ KendallCount CountKendall(std::span<const double> x, std::span<const double> y) 
         for (std::size_t i = 0; i < n; ++i) p[i] = {x[i], y[i]};
         RadixSortByBits(p, scratch, [](const Pair& a) { return trend_radix::ValueKey(a.y); });
         RadixSortByBits(p, scratch, [](const Pair& a) { return trend_radix::ValueKey(a.x); });
-        scratch = {};
+        ReleaseStorage(scratch);
         tx = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x; });
         txy = GroupSums(n, [&](std::size_t a, std::size_t b) { return p[a].x == p[b].x && p[a].y == p[b].y; });
         for (std::size_t i = 0; i < n; ++i) ys[i] = p[i].y;
@@ -137,7 +138,7 @@ void MidRanks(std::span<const double> values, std::span<double> ranks) {
     std::vector<Entry> e(n), scratch;
     for (std::size_t i = 0; i < n; ++i) e[i] = {trend_radix::ValueKey(values[i]), static_cast<std::uint32_t>(i)};
     RadixSortByBits(e, scratch, [](const Entry& a) { return a.key; });
-    scratch = {};
+    ReleaseStorage(scratch);
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
         while (j < n && e[j].key == e[i].key) ++j;

@@ -14,6 +14,7 @@
 #include <unsupported/Eigen/FFT>
 
 #include "support/run_both.h"
+#include "support/release_storage.h"
 #include "numeric/censored/ats_score.h"
 #include "numeric/censored/censored_seasonal.h"
 #include "numeric/censored/censored_tau.h"
@@ -43,7 +44,7 @@ std::vector<std::uint32_t> XOrder(std::span<const float> x) {
     std::vector<Item> items(x.size()), scratch;
     for (std::size_t i = 0; i < x.size(); ++i) items[i] = {trend_radix::ValueKey(x[i]), static_cast<std::uint32_t>(i)};
     RadixSortByBits(items, scratch, [](const Item& t) { return std::uint64_t{t.key}; });
-    scratch = {};
+    ReleaseStorage(scratch);
     std::vector<std::uint32_t> order(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) order[i] = items[i].at;
     return order;
@@ -116,8 +117,8 @@ void LagSums(std::vector<double>&& a, std::vector<double>&& b, std::vector<doubl
     const double meanB = std::accumulate(b.begin(), b.end(), 0.0) / static_cast<double>(n);
     std::vector<std::complex<double>> in(L, 0.0), spectrum;
     for (std::size_t i = 0; i < n; ++i) in[i] = {a[i] - meanA, b[i] - meanB};
-    a = {};
-    b = {};
+    ReleaseStorage(a);
+    ReleaseStorage(b);
     // Eigen's Kiss FFT, its plan made once for both ways: the inverse's
     // twiddles are the forward's conjugates bit for bit (each pair is made as
     // (c, -s) and (c, s) from one angle) but for the two set as (1, 0) and
@@ -139,7 +140,7 @@ void LagSums(std::vector<double>&& a, std::vector<double>&& b, std::vector<doubl
     if (L % 2 == 0) plan.m_twiddles[L / 2] = {-1.0, 0.0};
     plan.m_inverse = true;
     plan.work(0, spectrum.data(), in.data(), 1, 1);
-    in = {};
+    ReleaseStorage(in);
     ra.resize(n);
     rb.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
@@ -433,11 +434,11 @@ MannKendall SerialMannKendall(const TrendData& data, std::vector<std::uint32_t>&
         y[i] = data.y[at];
         e[i] = y[i] - detrend * x[i];
     }
-    xOrder = {};
+    ReleaseStorage(xOrder);
     const KendallCount c = CountKendall(x, y);
     // Each buffer let go once done: at 10^6 points the transform's two are 64 MB.
-    x = {};
-    y = {};
+    ReleaseStorage(x);
+    ReleaseStorage(y);
     mk.n = c.n;
     mk.S = c.S;
     mk.varS = c.varS;
@@ -703,10 +704,10 @@ TrendOutcome RunTrendTests(const TrendData& data, const TrendChoices& choices) {
         // place after theirs.
         if (!data.covariable.empty()) res.partial = PartialTest(columns.groups, counts.of, choices.covariableColumn);
         if (seasonal) medians = MediansOf(columns.groups);
-        columns.groups = {};
-        columns.x = {};
-        columns.y = {};
-        columns.w = {};
+        ReleaseStorage(columns.groups);
+        ReleaseStorage(columns.x);
+        ReleaseStorage(columns.y);
+        ReleaseStorage(columns.w);
         progress(0.5);
         if (choices.serialCorrelation) res.mannKendall = SerialMannKendall(data, xOrder, res.warnings);
         if (res.partial && !res.partial->z) res.warnings.push_back(TrendWarning::PartialUndefined);
