@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <filesystem>
+#include <mutex>
 #include <set>
 
 #include "io/text_file.h"
@@ -33,15 +34,32 @@ std::optional<std::string> FirstFreeName(const std::string& folder, const std::s
 namespace {
 
 // The error reports this process made: later lines are appended to them.
-std::set<std::string>& OwnReports() {
-    static std::set<std::string> names;
-    return names;
+// A study's data sets write theirs on several threads: the set is shared.
+struct OwnReportNames {
+    std::mutex mutex;
+    std::set<std::string> names;
+};
+OwnReportNames& OwnReports() {
+    static OwnReportNames reports;
+    return reports;
+}
+
+bool IsOwnReport(const std::string& name) {
+    OwnReportNames& r = OwnReports();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.names.count(name) != 0;
+}
+
+void AddOwnReport(const std::string& name) {
+    OwnReportNames& r = OwnReports();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.names.insert(name);
 }
 
 }  // namespace
 
 bool WriteErrorReportLine(std::string& errFileName, const std::string& line, int* error) {
-    if (OwnReports().count(errFileName) != 0) return AppendSection(errFileName, {line}, error);
+    if (IsOwnReport(errFileName)) return AppendSection(errFileName, {line}, error);
     int e = 0;
     std::string name = errFileName;
     const std::string folder = FolderOf(errFileName);
@@ -52,7 +70,7 @@ bool WriteErrorReportLine(std::string& errFileName, const std::string& line, int
             if (name == errFileName) continue;
         }
         if (CreateWithSection(name, {line}, &e)) {
-            OwnReports().insert(name);
+            AddOwnReport(name);
             errFileName = name;
             return true;
         }
