@@ -1,10 +1,6 @@
 #include "app/batch_figure.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <charconv>
 #include <cmath>
@@ -182,24 +178,6 @@ int RunFigureOptions(const FigureOptions& o, const AnalysisState& s, const Graph
         return 1;
     }
     return 0;
-}
-
-std::optional<std::string> ClaimTemporary(const std::string& path, int& error) {
-    // Created exclusively: a file that happens to carry the name is never overwritten.
-    for (int k = 0; k < 1000; ++k) {
-        std::string temp = path + ".part" + (k == 0 ? "" : std::to_string(k));
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return temp;
-        }
-        if (errno != EEXIST) {
-            error = errno;
-            return std::nullopt;
-        }
-    }
-    error = EEXIST;
-    return std::nullopt;
 }
 
 }  // namespace vorlant

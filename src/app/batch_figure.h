@@ -59,10 +59,6 @@ int RunFigureOptions(const FigureOptions& o, const AnalysisState& s, const Graph
                      const std::string& path, const std::string& shownPath,
                      const std::function<void(const std::string&)>& detail);
 
-// Claims a free temporary name beside `path` (path.part, path.part1, ...)
-// by creating it empty; nullopt with errno's value in `error` when none can be had.
-std::optional<std::string> ClaimTemporary(const std::string& path, int& error);
-
 // The help text of these options.
 extern const char* const kFigureUsage;
 

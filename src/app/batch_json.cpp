@@ -259,23 +259,12 @@ std::string JsonReport::Text(const AnalysisState& s) const {
 std::optional<std::string> JsonReport::WriteTemporary(const std::string& path, const AnalysisState& s,
                                                        int& error) const {
     // Written beside the target and renamed over it, so a reader never sees
-    // half a document. The temporary name is claimed exclusively: a file that
-    // happens to carry it (even the input) is never overwritten.
+    // half a document.
     const std::string text = Text(s);
-    std::string temp;
     int fd = -1;
-    for (int k = 0; fd < 0 && k < 1000; ++k) {
-        temp = path + ".part" + (k == 0 ? "" : std::to_string(k));
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            error = errno;
-            return std::nullopt;
-        }
-    }
-    if (fd < 0) {
-        error = EEXIST;
-        return std::nullopt;
-    }
+    const std::optional<std::string> claimed = OpenTemporary(path, fd, error);
+    if (!claimed) return std::nullopt;
+    const std::string& temp = *claimed;
     bool written = true;
     if (const int err = WriteAllText(fd, text, EIO); err != 0) {
         error = err;

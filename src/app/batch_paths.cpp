@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
@@ -37,6 +38,27 @@ int JsonTargetProblem(const std::string& path) {
     if (::stat(folder.c_str(), &st) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+std::optional<std::string> OpenTemporary(const std::string& path, int& fd, int& error) {
+    for (int k = 0; k < 1000; ++k) {
+        std::string temp = path + ".part" + (k == 0 ? "" : std::to_string(k));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) return temp;
+        if (errno != EEXIST) {
+            error = errno;
+            return std::nullopt;
+        }
+    }
+    error = EEXIST;
+    return std::nullopt;
+}
+
+std::optional<std::string> ClaimTemporary(const std::string& path, int& error) {
+    int fd = -1;
+    std::optional<std::string> temp = OpenTemporary(path, fd, error);
+    if (temp) ::close(fd);
+    return temp;
 }
 
 int WriteAllText(int fd, const std::string& text, int zeroWrite) {

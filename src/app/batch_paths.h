@@ -3,6 +3,7 @@
 // block or cannot be created.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace vorlant {
@@ -24,5 +25,13 @@ int JsonTargetProblem(const std::string& path);
 // 0, or the error number of the write that failed (zeroWrite for a write
 // that took nothing).
 int WriteAllText(int fd, const std::string& text, int zeroWrite);
+
+// Claims a free temporary name beside `path` (path.part, path.part1, ...) by
+// creating it exclusively, so that a file that happens to carry the name
+// (even the input) is never overwritten: the name, with the file open for
+// writing in `fd`; nullopt with errno's value in `error` when none can be had.
+std::optional<std::string> OpenTemporary(const std::string& path, int& fd, int& error);
+// The same, the file left empty and closed.
+std::optional<std::string> ClaimTemporary(const std::string& path, int& error);
 
 }  // namespace vorlant
